@@ -1,0 +1,12 @@
+# The modules are built for the system interpreter /usr/bin/python3, whatever python3 is first on PATH.
+if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
+  set(Python3_EXECUTABLE /usr/bin/python3)
+endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Module Development.Embed)
+
+# An extension module in build/lib named for the interpreter (callshim.cpython-311-x86_64-linux-gnu.so).
+function(calldeck_python_module target)
+  Python3_add_library(${target} MODULE WITH_SOABI ${ARGN})
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+  calldeck_warnings(${target})
+endfunction()

@@ -1,0 +1,10 @@
+# One switch for the sanitizer builds used by CI for the C++ tests.
+if(CALLDECK_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(CALLDECK_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT CALLDECK_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "CALLDECK_SANITIZE must be empty, 'address' or 'thread'")
+endif()

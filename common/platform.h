@@ -1,0 +1,53 @@
+// What differs between macOS (the target) and Linux (where the project is built and tested):
+// library file names, the monotonic clock and how a socket send avoids SIGPIPE.
+#pragma once
+
+#include <cstdint>
+
+#if defined(__APPLE__)
+#include <mach/mach_time.h>
+#include <sys/socket.h>
+#define CALLDECK_LIBRARY_FILE "libcalldeck.dylib"
+#define CAPTURE_ENGINE_LIBRARY_FILE "libobs-brivo.0.dylib"
+#else
+#include <sys/socket.h>
+#include <time.h>
+#define CALLDECK_LIBRARY_FILE "libcalldeck.so"
+#define CAPTURE_ENGINE_LIBRARY_FILE "libobs-brivo.so.0"
+#endif
+
+namespace platform {
+
+// Ratio of clock ticks to nanoseconds: ns = ticks * numer / denom.
+struct Timebase {
+    uint32_t numer;
+    uint32_t denom;
+};
+
+#if defined(__APPLE__)
+inline uint64_t clock_ticks() { return mach_absolute_time(); }
+inline void clock_timebase(Timebase* tb) {
+    mach_timebase_info_data_t info{tb->numer, tb->denom};
+    mach_timebase_info(&info);
+    tb->numer = info.numer;
+    tb->denom = info.denom;
+}
+// macOS has no MSG_NOSIGNAL; the socket itself carries SO_NOSIGPIPE.
+constexpr int kSendFlags = 0;
+inline void socket_no_sigpipe(int fd) {
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+}
+#else
+// CLOCK_MONOTONIC already counts nanoseconds, so the timebase is 1/1.
+inline uint64_t clock_ticks() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+inline void clock_timebase(Timebase*) {}
+constexpr int kSendFlags = MSG_NOSIGNAL;
+inline void socket_no_sigpipe(int) {}
+#endif
+
+}  // namespace platform

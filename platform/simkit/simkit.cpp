@@ -1,0 +1,71 @@
+#include "simkit.h"
+
+#include <cstring>
+
+namespace simkit {
+
+void Journal::add(const std::string& name, const Json& args) {
+    std::string dumped = args.dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string line = name + "(" + dumped.substr(1, dumped.size() - 2) + ")\n";
+    std::lock_guard<std::mutex> lock(mtx_);
+    text_ += line;
+}
+
+int Journal::read(char* buf, int size) const {
+    std::lock_guard<std::mutex> lock(mtx_);
+    if (buf && size > 0) {
+        size_t n = std::min(text_.size(), static_cast<size_t>(size - 1));
+        std::memcpy(buf, text_.data(), n);
+        buf[n] = '\0';
+    }
+    return static_cast<int>(text_.size());
+}
+
+std::string Journal::text() const {
+    std::lock_guard<std::mutex> lock(mtx_);
+    return text_;
+}
+
+void Journal::clear() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    text_.clear();
+}
+
+void Programs::set_result(const std::string& name, long long value) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    results_[name] = value;
+}
+
+bool Programs::result(const std::string& name, long long* value) const {
+    std::lock_guard<std::mutex> lock(mtx_);
+    auto it = results_.find(name);
+    if (it == results_.end()) return false;
+    *value = it->second;
+    return true;
+}
+
+void Programs::set_out(const std::string& name, const Json& value) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    outs_[name] = value;
+}
+
+bool Programs::out(const std::string& name, Json* value) const {
+    std::lock_guard<std::mutex> lock(mtx_);
+    auto it = outs_.find(name);
+    if (it == outs_.end()) return false;
+    *value = it->second;
+    return true;
+}
+
+void Programs::clear() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    results_.clear();
+    outs_.clear();
+}
+
+Json parse(const char* json) {
+    if (!json) return Json::value_t::discarded;
+    return Json::parse(json, nullptr, false);
+}
+
+}  // namespace simkit

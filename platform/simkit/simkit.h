@@ -1,0 +1,54 @@
+// Shared machinery of the platform stand-ins: the call journal and the programmed answers
+// that tests set through each stand-in's control interface.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace simkit {
+
+using Json = nlohmann::ordered_json;
+
+// Calls in order, one line each: name(args) where "[args]" is a JSON array.
+class Journal {
+public:
+    void add(const std::string& name, const Json& args);
+    // Copies the text (cut to fit, zero-terminated) and gives its full length without the zero.
+    int read(char* buf, int size) const;
+    std::string text() const;
+    void clear();
+
+private:
+    mutable std::mutex mtx_;
+    std::string text_;
+};
+
+// Results and out-values that tests program per function name.
+class Programs {
+public:
+    void set_result(const std::string& name, long long value);
+    bool result(const std::string& name, long long* value) const;
+    void set_out(const std::string& name, const Json& value);
+    bool out(const std::string& name, Json* value) const;
+    void clear();
+
+private:
+    mutable std::mutex mtx_;
+    std::map<std::string, long long> results_;
+    std::map<std::string, Json> outs_;
+};
+
+// An address as the unsigned decimal number the journals write.
+inline Json address(const void* p) { return Json(static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p))); }
+
+// A text argument: a JSON string, or null for a null pointer.
+inline Json text(const char* s) { return s ? Json(s) : Json(nullptr); }
+
+// Parses JSON given by a test; a null pointer or bad text gives a discarded value.
+Json parse(const char* json);
+
+}  // namespace simkit

@@ -63,6 +63,26 @@ void Programs::clear() {
     outs_.clear();
 }
 
+uint32_t i420_checksum(const uint8_t* const planes[3], const int strides[3], int width, int height) {
+    uint32_t hash = 2166136261u;
+    auto feed = [&hash](const uint8_t* plane, int stride, int rowBytes, int rows) {
+        if (!plane) return;
+        for (int r = 0; r < rows; ++r) {
+            const uint8_t* row = plane + static_cast<ptrdiff_t>(r) * stride;
+            for (int i = 0; i < rowBytes; ++i) {
+                hash ^= row[i];
+                hash *= 16777619u;
+            }
+        }
+    };
+    int chromaWidth = (width + 1) / 2;
+    int chromaHeight = (height + 1) / 2;
+    feed(planes[0], strides[0], width, height);
+    feed(planes[1], strides[1], chromaWidth, chromaHeight);
+    feed(planes[2], strides[2], chromaWidth, chromaHeight);
+    return hash;
+}
+
 Json parse(const char* json) {
     if (!json) return Json::value_t::discarded;
     return Json::parse(json, nullptr, false);

@@ -2,6 +2,7 @@
 // that tests set through each stand-in's control interface.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,6 +48,11 @@ inline Json address(const void* p) { return Json(static_cast<unsigned long long>
 
 // A text argument: a JSON string, or null for a null pointer.
 inline Json text(const char* s) { return s ? Json(s) : Json(nullptr); }
+
+// 32-bit FNV-1a over the visible bytes of an I420 frame: the Y plane row by row (width bytes
+// per row), then the U and V planes ((width+1)/2 bytes per row, (height+1)/2 rows); stride
+// padding is left out. Both stand-ins report frames by this checksum.
+uint32_t i420_checksum(const uint8_t* const planes[3], const int strides[3], int width, int height);
 
 // Parses JSON given by a test; a null pointer or bad text gives a discarded value.
 Json parse(const char* json);

@@ -7,12 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+#include "support.h"
 
-std::string temp_dir() {
-    char path[] = "/tmp/paths-test-XXXXXX";
-    return mkdtemp(path);
-}
+namespace {
 
 bool is_folder(const std::string& path) {
     struct stat st {};
@@ -35,7 +32,7 @@ TEST(PathJoin, JoinsPartsWithSlashAndNormalisesNothing) {
 }
 
 TEST(PathExists, FilesAndFoldersExistMissingAndNullDoNot) {
-    std::string dir = temp_dir();
+    std::string dir = make_temp_dir();
     std::string file = dir + "/f";
     std::ofstream(file) << "x";
     EXPECT_TRUE(is_path_exists(dir.c_str()));
@@ -46,7 +43,7 @@ TEST(PathExists, FilesAndFoldersExistMissingAndNullDoNot) {
 }
 
 TEST(MakeDirs, CreatesEveryMissingParentAndIsIdempotent) {
-    std::string root = temp_dir();
+    std::string root = make_temp_dir();
     std::string path = os_path_join({root.c_str(), "Library", "Application Support", "sorbel",
                                      "rtclogs"});
     ASSERT_TRUE(os_make_dirs(path.c_str()));
@@ -59,7 +56,7 @@ TEST(MakeDirs, CreatesEveryMissingParentAndIsIdempotent) {
 }
 
 TEST(MakeDirs, TakesThePathAsItIs) {
-    std::string root = temp_dir();
+    std::string root = make_temp_dir();
     // Characters a shell would act on are plain characters of the name.
     std::string odd = root + "/$(touch pwned); `x` 'q' \"d\" *";
     ASSERT_TRUE(os_make_dirs(odd.c_str()));
@@ -68,7 +65,7 @@ TEST(MakeDirs, TakesThePathAsItIs) {
 }
 
 TEST(MakeDirs, FolderPermissionsFollowTheUmask) {
-    std::string root = temp_dir();
+    std::string root = make_temp_dir();
     mode_t old = umask(027);
     bool made = os_make_dirs((root + "/p/q").c_str());
     umask(old);
@@ -79,7 +76,7 @@ TEST(MakeDirs, FolderPermissionsFollowTheUmask) {
 }
 
 TEST(MakeDirs, ExistingFileIsTrueAndBlockedPathIsFalse) {
-    std::string root = temp_dir();
+    std::string root = make_temp_dir();
     std::string file = root + "/file";
     std::ofstream(file) << "x";
     EXPECT_TRUE(os_make_dirs(file.c_str()));  // it exists, nothing is created
@@ -97,7 +94,7 @@ TEST(MakeDirs, ExistingFileIsTrueAndBlockedPathIsFalse) {
 }
 
 TEST(CurrentDir, GivesTheWorkingDirectory) {
-    std::string root = temp_dir();
+    std::string root = make_temp_dir();
     std::string before = get_current_dir();
     ASSERT_EQ(chdir(root.c_str()), 0);
     char real[4096];

@@ -4,36 +4,32 @@
 
 #include <climits>
 #include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
-#include "capture.h"
+#include "support.h"
 
 using namespace smplog;
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The lines of a console or file text, parsed; every line must end with a line feed.
+std::vector<LogLine> lines_of(const std::string& text) {
+    bool newline = false;
+    std::vector<LogLine> lines;
+    for (const std::string& line : split_lines(text, &newline)) lines.push_back(parse_log_line(line));
+    EXPECT_TRUE(text.empty() || newline) << text;
+    for (const LogLine& line : lines) EXPECT_TRUE(line.ok) << text;
+    return lines;
 }
 
-std::string temp_dir() {
-    char path[] = "/tmp/smplog-test-XXXXXX";
-    return mkdtemp(path);
-}
-
-// What one line logs on a logger, with the time text taken off.
-std::string logged(const char* logger, SMPLOGLEVEL level, const char* msg) {
+// What one line logs on a logger's console handlers.
+std::vector<LogLine> logged(const char* logger, SMPLOGLEVEL level, const std::string& msg) {
     StdoutCapture capture;
-    TraceLog(logger, level, __FILE__, __func__, __LINE__, "%s", msg);
-    return capture.finish();
+    TraceLog(logger, level, __FILE__, __func__, __LINE__, "%s", msg.c_str());
+    return lines_of(capture.finish());
 }
-
-const std::regex kLine(R"((\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}) \[([A-Z]+)\]: (.*)\n)");
 
 }  // namespace
 
@@ -46,11 +42,10 @@ TEST(Logging, RootLoggerIsSilentUntilAHandlerIsAdded) {
     AppendConsoleLog(SMP_INFO);
     StdoutCapture after;
     SMP_LOG(SMP_WARN, "kept %d %s", 2, "x");
-    std::string out = after.finish();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(out, m, kLine)) << out;
-    EXPECT_EQ(m[2], "WARN");
-    EXPECT_EQ(m[3], "kept 2 x");  // file, function and line are not part of the line
+    std::vector<LogLine> lines = lines_of(after.finish());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, "WARN");
+    EXPECT_EQ(lines[0].message, "kept 2 x");  // file, function and line are not part of the line
 }
 
 TEST(Logging, HandlerWritesLinesAtOrAboveItsLevel) {
@@ -63,15 +58,14 @@ TEST(Logging, HandlerWritesLinesAtOrAboveItsLevel) {
         {-1, nullptr},  // the handler compares signed: below INFO
     };
     for (const Case& c : cases) {
-        std::string out = logged("levels", static_cast<SMPLOGLEVEL>(c.level), "m");
+        std::vector<LogLine> lines = logged("levels", static_cast<SMPLOGLEVEL>(c.level), "m");
         if (!c.name) {
-            EXPECT_EQ(out, "") << c.level;
+            EXPECT_TRUE(lines.empty()) << c.level;
             continue;
         }
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(out, m, kLine)) << c.level << ": " << out;
-        EXPECT_EQ(m[2], c.name);
-        EXPECT_EQ(m[3], "m");
+        ASSERT_EQ(lines.size(), 1u) << c.level;
+        EXPECT_EQ(lines[0].level, c.name);
+        EXPECT_EQ(lines[0].message, "m");
     }
 }
 
@@ -99,11 +93,10 @@ TEST(Logging, TimeAndFileNameFormats) {
     EXPECT_EQ(format_datetime_log_name(moment, ""), "20240302_090507_.log");
     EXPECT_EQ(format_datetime_log_name(moment, nullptr), "20240302_090507_.log");
 
-    EXPECT_TRUE(std::regex_match(get_datetime_log_name(), std::regex(R"(\d{8}_\d{6}_\.log)")));
-    EXPECT_TRUE(std::regex_match(get_datetime_log_post_name("rtc"),
-                                 std::regex(R"(\d{8}_\d{6}_rtc\.log)")));
-    EXPECT_TRUE(std::regex_match(get_current_time(),
-                                 std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
+    EXPECT_TRUE(is_dated_log_name(get_datetime_log_name(), ""));
+    EXPECT_TRUE(is_dated_log_name(get_datetime_log_post_name("rtc"), "rtc"));
+    EXPECT_TRUE(is_dated_log_name(get_datetime_log_post_name(nullptr), ""));
+    EXPECT_TRUE(is_time_text(get_current_time()));
 }
 
 TEST(Logging, MessageIsCutAt4095Characters) {
@@ -112,34 +105,32 @@ TEST(Logging, MessageIsCutAt4095Characters) {
         size_t length, kept;
     } cases[] = {{4095, 4095}, {4096, 4095}, {5000, 4095}};
     for (const Case& c : cases) {
-        std::string out = logged("long", SMP_INFO, std::string(c.length, 'x').c_str());
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(out, m, kLine));
-        EXPECT_EQ(m[3].length(), c.kept) << c.length;
+        std::vector<LogLine> lines = logged("long", SMP_INFO, std::string(c.length, 'x'));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].message, std::string(c.kept, 'x')) << c.length;
     }
 }
 
 TEST(Logging, EveryHandlerOfTheLoggerWritesInOrder) {
     AppendConsoleLog("twice", SMP_DEBUG);
     AppendConsoleLog("twice", SMP_WARN);
-    std::string info = logged("twice", SMP_INFO, "one");
-    std::string warn = logged("twice", SMP_WARN, "two");
-    EXPECT_TRUE(std::regex_match(info, kLine)) << info;
-    std::regex two_lines(R"((.* \[WARN\]: two\n){2})");
-    EXPECT_TRUE(std::regex_match(warn, two_lines)) << warn;
+    EXPECT_EQ(logged("twice", SMP_INFO, "one").size(), 1u);
+    std::vector<LogLine> lines = logged("twice", SMP_WARN, "two");
+    ASSERT_EQ(lines.size(), 2u);
+    for (const LogLine& line : lines) EXPECT_EQ(line.message, "two");
 }
 
 TEST(Logging, LoggerNamesAreExactAndUnknownNamesAreDropped) {
     AppendConsoleLog("Exact", SMP_DEBUG);
-    EXPECT_EQ(logged("exact", SMP_ERROR, "m"), "");
-    EXPECT_EQ(logged("Exact ", SMP_ERROR, "m"), "");
-    EXPECT_EQ(logged("nobody", SMP_ERROR, "m"), "");
-    EXPECT_NE(logged("Exact", SMP_ERROR, "m"), "");
+    EXPECT_TRUE(logged("exact", SMP_ERROR, "m").empty());
+    EXPECT_TRUE(logged("Exact ", SMP_ERROR, "m").empty());
+    EXPECT_TRUE(logged("nobody", SMP_ERROR, "m").empty());
+    EXPECT_EQ(logged("Exact", SMP_ERROR, "m").size(), 1u);
 }
 
 TEST(Logging, FileHandlerWritesFlushedLinesAndEmptiesTheFile) {
-    std::string path = temp_dir() + "/rtc.log";
-    { std::ofstream(path) << "old content\n"; }
+    std::string path = make_temp_dir() + "/rtc.log";
+    std::ofstream(path) << "old content\n";
     AppendFileLog("file", path.c_str(), SMP_INFO);
     EXPECT_EQ(read_file(path), "");  // "w+" empties an existing file
 
@@ -150,13 +141,16 @@ TEST(Logging, FileHandlerWritesFlushedLinesAndEmptiesTheFile) {
     EXPECT_EQ(console.finish(), "");
 
     // Read while the handler still holds the file open: every line is already flushed.
-    std::string text = read_file(path);
-    std::regex two(R"(\S+ \S+ \[INFO\]: first 1\n\S+ \S+ \[ERROR\]: second\n)");
-    EXPECT_TRUE(std::regex_match(text, two)) << text;
+    std::vector<LogLine> lines = lines_of(read_file(path));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].level, "INFO");
+    EXPECT_EQ(lines[0].message, "first 1");
+    EXPECT_EQ(lines[1].level, "ERROR");
+    EXPECT_EQ(lines[1].message, "second");
 }
 
 TEST(Logging, FileHandlerOnAMissingFolderWritesNothing) {
-    std::string dir = temp_dir() + "/missing";
+    std::string dir = make_temp_dir() + "/missing";
     std::string path = dir + "/rtc.log";
     FileHandler handler(path.c_str(), SMP_DEBUG);
     EXPECT_EQ(handler.get_file_path(), path);
@@ -178,14 +172,14 @@ TEST(Logging, NullTextsDoNotCrash) {
     TraceLog(nullptr, SMP_ERROR, nullptr, nullptr, 0, "m");
     TraceLog("nulls", SMP_ERROR, nullptr, nullptr, 0, nullptr);
     LogMgr::get_log_instance()->trace_log("nulls", SMP_ERROR, nullptr, nullptr, 0, nullptr);
-    std::string out = capture.finish();
-    std::regex lines(R"((\S+ \S+ \[ERROR\]: \n){2})");
-    EXPECT_TRUE(std::regex_match(out, lines)) << out;
+    std::vector<LogLine> lines = lines_of(capture.finish());
+    ASSERT_EQ(lines.size(), 2u);
+    for (const LogLine& line : lines) EXPECT_EQ(line.message, "");
 }
 
 TEST(Logging, RegistryIsOnePerProcess) {
     EXPECT_EQ(LogMgr::get_log_instance(), LogMgr::get_log_instance());
     // A logger created without a handler stays silent.
     LogMgr::get_log_instance()->append_logger("empty", nullptr);
-    EXPECT_EQ(logged("empty", SMP_ERROR, "m"), "");
+    EXPECT_TRUE(logged("empty", SMP_ERROR, "m").empty());
 }

@@ -2,20 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support.h"
 
 using namespace smplog;
 
 // Threads log while another adds handlers: the registry stays consistent and no line of one
 // handler class interleaves with another.
 TEST(LoggingThreads, LinesStayWholeWhileHandlersAreAdded) {
-    char dir[] = "/tmp/smplog-threads-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string path = std::string(dir) + "/lines.log";
+    std::string path = make_temp_dir() + "/lines.log";
     AppendFileLog("threads", path.c_str(), SMP_DEBUG);
 
     constexpr int kThreads = 4, kLines = 200;
@@ -36,13 +34,13 @@ TEST(LoggingThreads, LinesStayWholeWhileHandlersAreAdded) {
     for (auto& w : writers) w.join();
     adder.join();
 
-    std::ifstream in(path);
-    std::regex whole(R"(\S+ \S+ \[INFO\]: (\d) ([a-d])\2{299})");
-    int count = 0;
-    for (std::string line; std::getline(in, line); ++count) {
-        std::smatch m;
-        ASSERT_TRUE(std::regex_match(line, m, whole)) << line;
-        EXPECT_EQ(m[2].str()[0], 'a' + std::stoi(m[1]));
+    std::vector<std::string> lines = split_lines(read_file(path));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kLines));
+    for (const std::string& text : lines) {
+        LogLine line = parse_log_line(text);
+        ASSERT_TRUE(line.ok) << text;
+        ASSERT_EQ(line.message.size(), 302u) << text;
+        char body = static_cast<char>('a' + (line.message[0] - '0'));
+        EXPECT_EQ(line.message.substr(2), std::string(300, body)) << text;
     }
-    EXPECT_EQ(count, kThreads * kLines);
 }

@@ -1,0 +1,160 @@
+#include "smplog.h"
+
+#include <atomic>
+#include <cstdarg>
+
+namespace smplog {
+
+std::mutex sgtInst;
+std::mutex ConsoleHandler::fomtx;
+std::mutex FileHandler::fomtx;
+
+namespace {
+
+constexpr size_t kMessageBuffer = 4096;  // a message keeps at most 4095 characters
+
+std::atomic<LogMgr*> g_instance{nullptr};
+
+const char* text_or_empty(const char* text) { return text ? text : ""; }
+
+std::tm local_now() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+}  // namespace
+
+const char* get_level_desc(SMPLOGLEVEL level) {
+    static const char* const kNames[] = {"DEBUG", "INFO", "WARN", "ERROR"};
+    // Compared unsigned, so negative levels are FATAL as well.
+    auto index = static_cast<uint32_t>(level);
+    return index < 4 ? kNames[index] : "FATAL";
+}
+
+std::string format_log_time(const std::tm& local) {
+    char buf[64];
+    snprintf(buf, sizeof buf, "%d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+             local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return buf;
+}
+
+std::string get_current_time() { return format_log_time(local_now()); }
+
+std::string format_datetime_log_name(const std::tm& local, const char* post) {
+    char stamp[64];
+    snprintf(stamp, sizeof stamp, "%d%02d%02d_%02d%02d%02d_", local.tm_year + 1900,
+             local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return std::string(stamp) + text_or_empty(post) + ".log";
+}
+
+std::string get_datetime_log_post_name(const char* post) {
+    return format_datetime_log_name(local_now(), post);
+}
+
+std::string get_datetime_log_name() { return get_datetime_log_post_name(""); }
+
+std::string BasicHandler::_build_message(const char* time, const char*, const char*, long,
+                                         SMPLOGLEVEL level, const char* msg) {
+    std::string text(text_or_empty(time));
+    text += " [";
+    text += get_level_desc(level);
+    text += "]: ";
+    text += text_or_empty(msg);
+    return text;
+}
+
+void ConsoleHandler::write_log(const char* time, const char* file, const char* func, long line,
+                               SMPLOGLEVEL level, const char* msg) {
+    if (this->level > level) return;
+    std::lock_guard<std::mutex> lock(fomtx);
+    puts(_build_message(time, file, func, line, level, msg).c_str());
+}
+
+FileHandler::FileHandler(const char* path, SMPLOGLEVEL lvl)
+    : BasicHandler(lvl), file_(path ? fopen(path, "w+") : nullptr), path_(text_or_empty(path)) {}
+
+FileHandler::~FileHandler() {
+    if (file_) fclose(file_);
+}
+
+void FileHandler::write_log(const char* time, const char* file, const char* func, long line,
+                            SMPLOGLEVEL level, const char* msg) {
+    if (this->level > level) return;
+    std::lock_guard<std::mutex> lock(fomtx);
+    if (!file_) return;
+    fprintf(file_, "%s\n", _build_message(time, file, func, line, level, msg).c_str());
+    fflush(file_);
+}
+
+void Logger::write_log(const char* time, const char* file, const char* func, long line,
+                       SMPLOGLEVEL level, const char* msg) {
+    for (BasicHandler* handler : handlers) handler->write_log(time, file, func, line, level, msg);
+}
+
+LogMgr* LogMgr::get_log_instance() {
+    LogMgr* instance = g_instance.load(std::memory_order_acquire);
+    if (instance) return instance;
+    std::lock_guard<std::mutex> lock(sgtInst);
+    instance = g_instance.load(std::memory_order_relaxed);
+    if (!instance) {
+        instance = new LogMgr();
+        g_instance.store(instance, std::memory_order_release);
+    }
+    return instance;
+}
+
+Logger* LogMgr::find_logger(const std::string& name) {
+    for (Logger* logger : loggers_) {
+        if (logger->name() == name) return logger;
+    }
+    return nullptr;
+}
+
+void LogMgr::append_logger(std::string name, BasicHandler* handler) {
+    std::lock_guard<std::mutex> lock(sgtInst);
+    Logger* logger = find_logger(name);
+    if (!logger) {
+        logger = new Logger(std::move(name));
+        loggers_.push_back(logger);
+    }
+    if (handler) logger->append_handler(handler);
+}
+
+void LogMgr::trace_log(std::string name, SMPLOGLEVEL level, const char* file, const char* func,
+                       long line, const char* msg) {
+    std::lock_guard<std::mutex> lock(sgtInst);
+    Logger* logger = find_logger(name);
+    if (!logger) return;
+    std::string time = get_current_time();
+    logger->write_log(time.c_str(), file, func, line, level, text_or_empty(msg));
+}
+
+void TraceLog(const char* name, SMPLOGLEVEL level, const char* file, const char* func,
+              long line, const char* fmt, ...) {
+    if (!name) return;
+    char msg[kMessageBuffer];
+    msg[0] = '\0';
+    if (fmt) {
+        va_list args;
+        va_start(args, fmt);
+        if (vsnprintf(msg, sizeof msg, fmt, args) < 0) msg[0] = '\0';
+        va_end(args);
+    }
+    LogMgr::get_log_instance()->trace_log(name, level, file, func, line, msg);
+}
+
+void AppendConsoleLog(SMPLOGLEVEL level) { AppendConsoleLog("_ROOT_", level); }
+
+void AppendConsoleLog(const char* name, SMPLOGLEVEL level) {
+    LogMgr::get_log_instance()->append_logger(text_or_empty(name), new ConsoleHandler(level));
+}
+
+void AppendFileLog(const char* path, SMPLOGLEVEL level) { AppendFileLog("_ROOT_", path, level); }
+
+void AppendFileLog(const char* name, const char* path, SMPLOGLEVEL level) {
+    LogMgr::get_log_instance()->append_logger(text_or_empty(name), new FileHandler(path, level));
+}
+
+}  // namespace smplog

@@ -89,9 +89,6 @@ template <size_t N>
 struct EngineBuffer {
     static constexpr size_t size = N;
     char data[N] = {};
-    void clear() {
-        for (char& c : data) c = '\0';
-    }
     PyObject* text() const;
 };
 

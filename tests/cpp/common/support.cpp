@@ -1,10 +1,15 @@
 #include "support.h"
 
+#include <arpa/inet.h>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 StdoutCapture::StdoutCapture() {
@@ -94,4 +99,62 @@ std::string read_file(const std::string& path) {
 std::string make_temp_dir() {
     char path[] = "/tmp/calldeck-test-XXXXXX";
     return mkdtemp(path) ? path : "";
+}
+
+Listener::Listener(int port) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd_ < 0) return;
+    int on = 1;
+    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(fd_, 8) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        close_listener();
+        return;
+    }
+    port_ = ntohs(addr.sin_port);
+}
+
+Listener::~Listener() { close_listener(); }
+
+int Listener::accept_one() { return fd_ < 0 ? -1 : accept(fd_, nullptr, nullptr); }
+
+void Listener::close_listener() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+std::string read_exactly(int fd, size_t size) {
+    std::string data(size, '\0');
+    size_t got = 0;
+    while (got < size) {
+        ssize_t n = recv(fd, &data[got], size - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    data.resize(got);
+    return data;
+}
+
+std::string read_all(int fd) {
+    std::string data;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return data;
+        data.append(buf, static_cast<size_t>(n));
+    }
+}
+
+std::string framed(const std::string& message) {
+    auto size = static_cast<uint32_t>(message.size());
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((size >> shift) & 0xff);
+    return bytes + message;
 }

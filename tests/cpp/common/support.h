@@ -42,3 +42,31 @@ std::string read_file(const std::string& path);
 
 // A fresh empty folder under /tmp.
 std::string make_temp_dir();
+
+// A TCP listener on 127.0.0.1 for the local event socket tests.
+class Listener {
+public:
+    explicit Listener(int port = 0);  // 0: any free port
+    ~Listener();
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    bool ok() const { return fd_ >= 0; }
+    int port() const { return port_; }
+    // Accepts one connection; gives its descriptor (owned by the caller), -1 on failure.
+    int accept_one();
+    void close_listener();
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Reads exactly size bytes; gives fewer only when the peer closed first.
+std::string read_exactly(int fd, size_t size);
+
+// Reads until the peer closes.
+std::string read_all(int fd);
+
+// The bytes of a frame: the 4-byte little-endian length, then the message.
+std::string framed(const std::string& message);

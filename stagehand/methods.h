@@ -66,7 +66,26 @@
     X(setup_local_log_file, Py_setup_local_log_file, "setup a log for uplink flash logical usage") \
     X(log_fwriteln, Py_log_fwrite, "for log") \
     X(free_local_log_file, Py_free_local_log_file, "for log") \
+    X(create_scene_source, Py_create_scene_source, "obs_create_scene_source") \
+    X(set_scene_source_always_center, Py_set_scene_source_always_center, "obs_set_scene_source_always_center") \
+    X(crop_scene_source, Py_crop_scene_source, "obs_crop_scene_source") \
+    X(set_scene_source_property_bool, Py_set_scene_source_property_bool, "obs_set_scene_source_property_bool") \
+    X(set_scene_source_property_int, Py_set_scene_source_property_int, "obs_set_scene_source_property_int") \
+    X(set_scene_source_property_str, Py_set_scene_source_property_str, "obs_set_scene_source_property_str") \
+    X(set_scene_source_property_double, Py_set_scene_source_property_double, "obs_set_scene_source_property_double") \
+    X(set_scene_source_pos, Py_set_scene_source_pos, "obs_set_scene_source_pos") \
+    X(set_scene_source_scale, Py_set_scene_source_scale, "obs_set_scene_source_scale") \
+    X(get_scene_source_psinfo, Py_get_scene_source_psinfo, "obs_get_scene_source_psinfo") \
+    X(recenter_scene_source, Py_recenter_scene_source, "obs_recenter_scene_source") \
+    X(set_scene_source_visible, Py_set_scene_source_visible, "obs_set_scene_source_visible") \
+    X(destroy_scene_source, Py_destroy_scene_source, "obs_destroy_scene_source") \
+    X(preview_scene, Py_preview_scene, "obs_preview_scene") \
+    X(set_scene_source_previewable, Py_set_scene_source_previewable, "obs_set_scene_source_previewable") \
+    X(resize_scene_canvas, Py_resize_scene_canvas, "obs_resize_scene_canvas") \
+    X(get_scene_canvas_size, Py_get_scene_canvas_size, "obs_get_scene_canvas_size") \
+    X(list_desktops, Py_list_desktops, "obs_list_desktops") \
     X(set_config_json, Py_set_config_json, "obs_set_config_json") \
+    X(get_scene_canvas_size_debug, Py_get_scene_canvas_size_debug, "obs_get_scene_canvas_size_debug") \
     X(load_oss, Py_load_oss, "load oss dynamic library") \
     X(oss_upload, Py_oss_upload, "upload the file through C++ OSS SDK") \
     X(oss_abort, Py_oss_abort, "aborting uploading") \

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -145,8 +146,10 @@ TEST(Concurrency, RestartsAndRoutingWhileEngineThreadsDeliverInSocketMode) {
         });
     }
 
-    std::thread mapper([] {
-        for (int n = 0; n < 3000; ++n) {
+    constexpr int kRestarts = 20;
+    std::atomic<bool> restarting{true};
+    std::thread mapper([&] {
+        for (int n = 0; restarting || n < 3000; ++n) {
             const unsigned int uid = 1000 + (n % 4);
             if (n % 3 == 2) {
                 agora_remove_uid_map_obs_source(uid);
@@ -157,11 +160,13 @@ TEST(Concurrency, RestartsAndRoutingWhileEngineThreadsDeliverInSocketMode) {
         }
     });
     std::thread restarter([&] {
-        for (int n = 0; n < 6; ++n) {
+        for (int n = 0; n < kRestarts; ++n) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             agora_shutdown(true);
             EXPECT_TRUE(agora_init("concurrency", listener.port()));
             rtcsim_add_remote_user(2001, 320 + 32 * n, 180, 60);
         }
+        restarting = false;
     });
 
     mapper.join();
@@ -172,7 +177,7 @@ TEST(Concurrency, RestartsAndRoutingWhileEngineThreadsDeliverInSocketMode) {
     agora_set_output_func(nullptr);
 
     const std::vector<std::string> streams = listener.Stop();
-    ASSERT_EQ(streams.size(), 7u);  // one connection per start-up
+    ASSERT_EQ(streams.size(), kRestarts + 1u);  // one connection per start-up
     size_t quits = 0;
     size_t notices = 0;
     for (const std::string& bytes : streams) {
@@ -181,7 +186,7 @@ TEST(Concurrency, RestartsAndRoutingWhileEngineThreadsDeliverInSocketMode) {
             if (message["fn"] == "onCustomVideoSizeChanged") ++notices;
         }
     }
-    EXPECT_EQ(quits, 7u);
+    EXPECT_EQ(quits, kRestarts + 1u);
     EXPECT_GT(notices, 0u);
     EXPECT_GT(pushedFrames.load(), 0);
 }

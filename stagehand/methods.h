@@ -24,15 +24,40 @@
     X(startup_chg_blogs, Py_startup_chg_blogs, "int startup(): start up obs engine") \
     X(shutdown, Py_shutdown, "void shutdown(): shutdown obs engine") \
     X(shutdown_machine, Py_shutdown_machine, "void shutdown_machine(): shutdown system") \
+    X(create_monitor_source, Py_create_monitor_source, "int create_monitor_source([int relative, int left, int top, int rightOrCX, int bottomOrCY]): create monitor source") \
+    X(create_window_source, Py_create_window_source, "int create_window_source(int hwnd[, int relative, int left, int top, int rightOrCX, int bottomOrCY]): create window source") \
+    X(create_game_source, Py_create_game_source, "unimplemented") \
+    X(create_dshow_source, Py_create_dshow_source, "int create_dshow_source(): create dshow source") \
     X(create_image_source, Py_create_image_source, "int create_image_source(string filepath[, string encoding]): create image source") \
+    X(remove_monitor_source, Py_remove_monitor_source, "void remove_monitor_source(): remove monitor source") \
+    X(remove_window_source, Py_remove_window_source, "void remove_window_source(): remove window source") \
+    X(remove_game_source, Py_remove_game_source, "unimplemented") \
+    X(remove_dshow_source, Py_remove_dshow_source, "void remove_dshow_source(): remove dshow source") \
+    X(remove_image_source, Py_remove_image_source, "void remove_image_source(): remove image source") \
+    X(add_monitor_sceneitem, Py_add_monitor_sceneitem, "int add_monitor_sceneitem(): add monitor sceneitem") \
+    X(add_window_sceneitem, Py_add_window_sceneitem, "int add_window_sceneitem(): add window sceneitem") \
+    X(add_dshow_sceneitem, Py_add_dshow_sceneitem, "int add_dshow_sceneitem(): add dshow sceneitem") \
+    X(add_image_sceneitem, Py_add_image_sceneitem, "int add_image_sceneitem(): add image sceneitem") \
+    X(remove_monitor_sceneitem, Py_remove_monitor_sceneitem, "void remove_monitor_sceneitem(): remove monitor sceneitem") \
+    X(remove_window_sceneitem, Py_remove_window_sceneitem, "void remove_window_sceneitem(): remove window sceneitem") \
+    X(remove_dshow_sceneitem, Py_remove_dshow_sceneitem, "void remove_dshow_sceneitem(): remove dshow sceneitem") \
+    X(remove_image_sceneitem, Py_remove_image_sceneitem, "void remove_image_sceneitem(): remove image sceneitem") \
+    X(set_dshow_source_preview, Py_set_dshow_source_preview, "int set_dshow_source_preview(int disabled[, int hwnd, int left, int top, int width, int height]): camera previewing in a child window") \
     X(create_display, Py_create_display, "unimplemented") \
+    X(create_display_by_size, Py_create_display_by_size, "unimplemented") \
+    X(resize_display, Py_resize_display, "unimplemented") \
+    X(remove_all_sources, Py_remove_all_sources, "void remove_all_sources()") \
     X(dump_source_info, Py_dump_source_info, "void dump_source_info(): dump source infos in blogs") \
+    X(get_monitor_size, Py_get_monitor_size, "string get_monitor_size(): 'width,height' is returned") \
     X(list_video_devices, Py_list_video_devices, "string list_video_devices(): returns [{'id':..., 'desc':...}, {'id':..., 'desc': ...}]") \
     X(list_video_resolutions, Py_list_video_resolutions, "string list_video_resolutions(): returns [{'id':..., 'res_list': ['w1xh1', 'w2xh2', ...]}, {'id':..., 'res_list': ['w1xh1', 'w2xh2', ...]}]") \
     X(list_audio_devices, Py_list_audio_devices, "string list_audio_devices(int input): returns [{'id':..., 'desc':...}, {'id':..., 'desc': ...}]") \
     X(get_blog_path, Py_get_blog_path, "string get_blog_path(): returns blog file path") \
     X(pre_dev_test, Py_pre_dev_test, "In fact, use this interface as less as possible") \
     X(list_traceable_window, Py_list_traceable_window, "enum the traceable windows") \
+    X(set_image_sceneitem_pos, Py_set_image_sceneitem_pos, "set_image_sceneitem_pos") \
+    X(set_image_sceneitem_scale, Py_set_image_sceneitem_scale, "set_image_sceneitem_scale") \
+    X(preview_watermark, Py_draw_watermark, "Py_draw_watermark") \
     X(start_mon_perf, Py_start_mon_perf, "monitor performance") \
     X(query_cpu_load_rate, Py_query_cpu_load_rate, "query CPU load rate") \
     X(query_upload_rate, Py_query_upload_rate, "query upload speed rate") \

@@ -21,23 +21,25 @@
 #define CALLSHIM_LOG(level, function, ...) \
     smplog::TraceLog("_ROOT_", level, __FILE__, function, __LINE__, __VA_ARGS__)
 
-char* po2str(PyObject* object, const char* encoding, PyRef& keep) {
+const char* po2str(PyObject* object, PyRef& keep, Py_ssize_t& size) {
     if (object == nullptr || object == Py_None) return nullptr;
+    const char* text = nullptr;
     if (PyUnicode_Check(object)) {
-        PyObject* bytes = PyUnicode_AsEncodedString(object, encoding, "strict");
-        if (bytes == nullptr) {
+        // The str keeps its UTF-8 form, made once by the interpreter.
+        text = PyUnicode_AsUTF8AndSize(object, &size);
+        if (text == nullptr) {
             PyErr_Clear();
             return nullptr;
         }
-        keep.reset(bytes);
-        return PyBytes_AS_STRING(bytes);
+    } else if (PyBytes_Check(object)) {
+        text = PyBytes_AS_STRING(object);
+        size = PyBytes_GET_SIZE(object);
+    } else {
+        return nullptr;
     }
-    if (PyBytes_Check(object)) {
-        Py_INCREF(object);
-        keep.reset(object);
-        return PyBytes_AS_STRING(object);
-    }
-    return nullptr;
+    Py_INCREF(object);
+    keep.reset(object);
+    return text;
 }
 
 namespace {
@@ -68,7 +70,7 @@ void refuse_tuple(const Messages& messages) {
 
 // Converts the text of one string argument by the function's empty-text rule.
 bool convert_text(TextArg& arg, const Messages& messages, const char* error) {
-    arg.text = po2str(arg.object, "utf-8", arg.bytes);
+    arg.text = po2str(arg.object, arg.keep, arg.size);
     if (arg.text == nullptr) {
         refuse(messages, smplog::SMP_ERROR, error);
         return false;
@@ -195,7 +197,8 @@ void register_entry(CallDeck* deck, bool bound, PyObject* entry) {
         if (size >= 2) callable = PyList_GET_ITEM(entry, 1);
     }
     PyRef keep;
-    const char* name = po2str(name_object, "utf-8", keep);
+    Py_ssize_t size = 0;
+    const char* name = po2str(name_object, keep, size);
     if (callable == nullptr || !PyCallable_Check(callable)) {
         CALLSHIM_LOG(smplog::SMP_INFO, "Py_register_callback", "Register Failed:%s", name != nullptr ? name : "");
         return;
@@ -309,7 +312,7 @@ PyObject* Py_send_stream_message(PyObject*, PyObject* args) {
             }
             if (!convert_text(data, messages, "Parse Data error")) return failed();
             // Never more than the data holds: the whole bytes object, or nothing for a null text.
-            const Py_ssize_t size = data.text != nullptr ? PyBytes_GET_SIZE(data.bytes.get()) : 0;
+            const Py_ssize_t size = data.text != nullptr ? data.size : 0;
             length = static_cast<unsigned int>(std::min<unsigned long long>(length, static_cast<unsigned long long>(size)));
             CallDeck* deck = CallDeck::GetWrapper();
             int result = -1;

@@ -41,17 +41,19 @@ private:
     PyThreadState* state_;
 };
 
-// The text of a Python text argument: a str encoded with the encoding (strict), or the buffer of a
-// bytes object, up to its first zero byte. keep holds the bytes object as long as the text is
-// used. Null, with no Python error set, for a missing object, None, any other type, or a str that
-// does not encode.
-char* po2str(PyObject* object, const char* encoding, PyRef& keep);
+// The text of a Python text argument: the UTF-8 form of a str (strict: a str that does not encode,
+// such as one holding a lone surrogate, is refused), or the buffer of a bytes object; the text
+// ends at its first zero byte. Nothing is copied: keep holds the object whose buffer it is, and
+// size receives the buffer's length. Null, with no Python error set, for a missing object, None,
+// any other type, or a str that does not encode.
+const char* po2str(PyObject* object, PyRef& keep, Py_ssize_t& size);
 
 // A string argument as parsed ("O") and converted.
 struct TextArg {
     PyObject* object = nullptr;  // borrowed from the argument tuple
-    PyRef bytes;
+    PyRef keep;
     const char* text = nullptr;
+    Py_ssize_t size = 0;
 };
 
 // How one native parameter type comes from the tuple: the parser unit, what the parser fills in,

@@ -1,6 +1,6 @@
 // The hand-off of one RTC video frame into a capture source: the capture engine's frame record,
-// its output-function type, and the push. libcalldeck and the capture engine stand-in both use
-// this one definition of the record.
+// its output-function type, the output-function word and the push. libcalldeck and the capture
+// engine stand-in both use this one definition of the record.
 #pragma once
 
 #include <cstddef>
@@ -43,3 +43,22 @@ static_assert(offsetof(_source_frame, reserved_flag) == 224, "reserved_flag");
 extern "C" {
 typedef void (*output_frame_func_t)(obs_source_t* source, const _source_frame* frame);
 }
+
+// Sets the capture engine's output function; null switches pushing off. Read once per frame on
+// the RTC engine's video threads.
+extern "C" __attribute__((visibility("default"))) void set_output_func(output_frame_func_t func);
+
+// The monotonic clock that stamps each frame, in nanoseconds.
+__attribute__((visibility("default"))) uint64_t os_gettime_ns();
+
+// The push takes the RTC engine's frame, so it is declared where the engine's headers are on
+// the include path (libcalldeck); the capture engine's side sees only the record.
+#if __has_include("IAgoraMediaEngine.h")
+#include "IAgoraMediaEngine.h"
+
+// Pushes one I420 frame into the source through the output function, synchronously and without
+// copying a pixel: the record points into the engine's planes, valid only during the call.
+// A null source, a null frame or no output function drops the frame.
+extern "C" __attribute__((visibility("default"))) void push_rtc_frame_to_source(
+    obs_source_t* source, agora::media::IVideoFrameObserver::VideoFrame* frame);
+#endif

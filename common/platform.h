@@ -24,14 +24,18 @@ struct Timebase {
     uint32_t denom;
 };
 
+// The monotonic clock: a tick count and, through timebase, its ratio to nanoseconds. The
+// timebase query fills what it can and leaves the record as it was given when it fails.
 #if defined(__APPLE__)
-inline uint64_t clock_ticks() { return mach_absolute_time(); }
-inline void clock_timebase(Timebase* tb) {
-    mach_timebase_info_data_t info{tb->numer, tb->denom};
-    mach_timebase_info(&info);
-    tb->numer = info.numer;
-    tb->denom = info.denom;
-}
+struct SystemClock {
+    static uint64_t ticks() { return mach_absolute_time(); }
+    static void timebase(Timebase* tb) {
+        mach_timebase_info_data_t info{tb->numer, tb->denom};
+        mach_timebase_info(&info);
+        tb->numer = info.numer;
+        tb->denom = info.denom;
+    }
+};
 // macOS has no MSG_NOSIGNAL; the socket itself carries SO_NOSIGPIPE.
 constexpr int kSendFlags = 0;
 inline void socket_no_sigpipe(int fd) {
@@ -39,13 +43,16 @@ inline void socket_no_sigpipe(int fd) {
     setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
 }
 #else
-// CLOCK_MONOTONIC already counts nanoseconds, so the timebase is 1/1.
-inline uint64_t clock_ticks() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
-}
-inline void clock_timebase(Timebase*) {}
+// CLOCK_MONOTONIC already counts nanoseconds, so the timebase stays 1/1.
+struct SystemClock {
+    static uint64_t ticks() {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull +
+               static_cast<uint64_t>(ts.tv_nsec);
+    }
+    static void timebase(Timebase*) {}
+};
 constexpr int kSendFlags = MSG_NOSIGNAL;
 inline void socket_no_sigpipe(int) {}
 #endif

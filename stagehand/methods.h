@@ -25,9 +25,31 @@
     X(startup_chg_blogs, Py_startup_chg_blogs, "int startup(): start up obs engine") \
     X(shutdown, Py_shutdown, "void shutdown(): shutdown obs engine") \
     X(shutdown_machine, Py_shutdown_machine, "void shutdown_machine(): shutdown system") \
+    X(create_monitor_source, Py_create_monitor_source, "int create_monitor_source([int relative, int left, int top, int rightOrCX, int bottomOrCY]): create monitor source") \
+    X(create_window_source, Py_create_window_source, "int create_window_source(int hwnd[, int relative, int left, int top, int rightOrCX, int bottomOrCY]): create window source") \
+    X(create_game_source, Py_create_game_source, "unimplemented") \
+    X(create_dshow_source, Py_create_dshow_source, "int create_dshow_source(): create dshow source") \
     X(create_image_source, Py_create_image_source, "int create_image_source(string filepath[, string encoding]): create image source") \
+    X(remove_monitor_source, Py_remove_monitor_source, "void remove_monitor_source(): remove monitor source") \
+    X(remove_window_source, Py_remove_window_source, "void remove_window_source(): remove window source") \
+    X(remove_game_source, Py_remove_game_source, "unimplemented") \
+    X(remove_dshow_source, Py_remove_dshow_source, "void remove_dshow_source(): remove dshow source") \
+    X(remove_image_source, Py_remove_image_source, "void remove_image_source(): remove image source") \
+    X(add_monitor_sceneitem, Py_add_monitor_sceneitem, "int add_monitor_sceneitem(): add monitor sceneitem") \
+    X(add_window_sceneitem, Py_add_window_sceneitem, "int add_window_sceneitem(): add window sceneitem") \
+    X(add_dshow_sceneitem, Py_add_dshow_sceneitem, "int add_dshow_sceneitem(): add dshow sceneitem") \
+    X(add_image_sceneitem, Py_add_image_sceneitem, "int add_image_sceneitem(): add image sceneitem") \
+    X(remove_monitor_sceneitem, Py_remove_monitor_sceneitem, "void remove_monitor_sceneitem(): remove monitor sceneitem") \
+    X(remove_window_sceneitem, Py_remove_window_sceneitem, "void remove_window_sceneitem(): remove window sceneitem") \
+    X(remove_dshow_sceneitem, Py_remove_dshow_sceneitem, "void remove_dshow_sceneitem(): remove dshow sceneitem") \
+    X(remove_image_sceneitem, Py_remove_image_sceneitem, "void remove_image_sceneitem(): remove image sceneitem") \
+    X(set_dshow_source_preview, Py_set_dshow_source_preview, "int set_dshow_source_preview(int disabled[, int hwnd, int left, int top, int width, int height]): camera previewing in a child window") \
     X(create_display, Py_create_display, "unimplemented") \
+    X(create_display_by_size, Py_create_display_by_size, "unimplemented") \
+    X(resize_display, Py_resize_display, "unimplemented") \
+    X(remove_all_sources, Py_remove_all_sources, "void remove_all_sources()") \
     X(dump_source_info, Py_dump_source_info, "void dump_source_info(): dump source infos in blogs") \
+    X(get_monitor_size, Py_get_monitor_size, "string get_monitor_size(): 'width,height' is returned") \
     X(list_video_devices, Py_list_video_devices, "string list_video_devices(): returns [{'id':..., 'desc':...}, {'id':..., 'desc': ...}]") \
     X(list_video_resolutions, Py_list_video_resolutions, "string list_video_resolutions(): returns [{'id':..., 'res_list': ['w1xh1', 'w2xh2', ...]}, {'id':..., 'res_list': ['w1xh1', 'w2xh2', ...]}]") \
     X(list_audio_devices, Py_list_audio_devices, "string list_audio_devices(int input): returns [{'id':..., 'desc':...}, {'id':..., 'desc': ...}]") \
@@ -42,7 +64,29 @@
     X(monitor_shutdown, Py_monitor_shutdown, "e.g. stagehand.monitor_shutdown()") \
     X(get_blog_path, Py_get_blog_path, "string get_blog_path(): returns blog file path") \
     X(pre_dev_test, Py_pre_dev_test, "In fact, use this interface as less as possible") \
+    X(show_cam_preview, Py_show_cam_preview, "Unique entrance for create camera source and set the preview available") \
+    X(set_cam_snap_frame_rate, Py_set_cam_snap_frame_rate, "Set the camera snapping frame rate, it is work on Mac, but sometimes has no effect on Windows") \
+    X(destroy_cam_and_preview, Py_destroy_cam_and_preview, "Destroy the cam source and relevant resources") \
+    X(set_cam_preview_size, Py_set_cam_preview_size, "Set the camera preview area info because of the Retina, it is work on Mac, but not on Windows") \
+    X(set_cam_sceneitem_visible, Py_set_cam_sceneitem_visible, "If use the desktop share source, invoke this method and pass false to shutdown the camera streaming") \
+    X(create_window_trace, Py_create_window_trace, "Trace target windows") \
     X(list_traceable_window, Py_list_traceable_window, "enum the traceable windows") \
+    X(preview_trace_window, Py_preview_trace_wnd, "Prewview target windows") \
+    X(destroy_trace_window, Py_destroy_trace_wnd, "Prewview target windows") \
+    X(preview_media, Py_preview_media_wnd, "Prewview media windows") \
+    X(dy_chg_preview_media, Py_dy_change_preview_media_wnd, "Change the prewview media windows") \
+    X(create_media, Py_create_media_source, "create a media source") \
+    X(destroy_media, Py_destroy_media_source, "destroy the media source") \
+    X(get_video_media_size, Py_get_video_media_size, "get the video media size") \
+    X(change_media_path, Py_change_media_path, "change the media path") \
+    X(snap_video_shot, Py_snap_video_shot, "take a snapshot of video") \
+    X(seek_video_frame, Py_seek_video_frame, "seek time to choose a play video") \
+    X(pause_video, Py_pause_video, "pause video") \
+    X(loop_video, Py_loop_video, "obs_brivo_loop_video") \
+    X(query_played_time, Py_query_played_time, "query time") \
+    X(set_image_sceneitem_pos, Py_set_image_sceneitem_pos, "set_image_sceneitem_pos") \
+    X(set_image_sceneitem_scale, Py_set_image_sceneitem_scale, "set_image_sceneitem_scale") \
+    X(preview_watermark, Py_draw_watermark, "Py_draw_watermark") \
     X(start_mon_perf, Py_start_mon_perf, "monitor performance") \
     X(query_cpu_load_rate, Py_query_cpu_load_rate, "query CPU load rate") \
     X(query_upload_rate, Py_query_upload_rate, "query upload speed rate") \
@@ -52,7 +96,27 @@
     X(setup_local_log_file, Py_setup_local_log_file, "setup a log for uplink flash logical usage") \
     X(log_fwriteln, Py_log_fwrite, "for log") \
     X(free_local_log_file, Py_free_local_log_file, "for log") \
+    X(create_scene_source, Py_create_scene_source, "obs_create_scene_source") \
+    X(set_scene_source_always_center, Py_set_scene_source_always_center, "obs_set_scene_source_always_center") \
+    X(crop_scene_source, Py_crop_scene_source, "obs_crop_scene_source") \
+    X(set_scene_source_property_bool, Py_set_scene_source_property_bool, "obs_set_scene_source_property_bool") \
+    X(set_scene_source_property_int, Py_set_scene_source_property_int, "obs_set_scene_source_property_int") \
+    X(set_scene_source_property_str, Py_set_scene_source_property_str, "obs_set_scene_source_property_str") \
+    X(set_scene_source_property_double, Py_set_scene_source_property_double, "obs_set_scene_source_property_double") \
+    X(set_scene_source_pos, Py_set_scene_source_pos, "obs_set_scene_source_pos") \
+    X(set_scene_source_scale, Py_set_scene_source_scale, "obs_set_scene_source_scale") \
+    X(get_scene_source_psinfo, Py_get_scene_source_psinfo, "obs_get_scene_source_psinfo") \
+    X(recenter_scene_source, Py_recenter_scene_source, "obs_recenter_scene_source") \
+    X(set_scene_source_visible, Py_set_scene_source_visible, "obs_set_scene_source_visible") \
+    X(destroy_scene_source, Py_destroy_scene_source, "obs_destroy_scene_source") \
+    X(preview_scene, Py_preview_scene, "obs_preview_scene") \
+    X(set_scene_source_previewable, Py_set_scene_source_previewable, "obs_set_scene_source_previewable") \
+    X(resize_scene_canvas, Py_resize_scene_canvas, "obs_resize_scene_canvas") \
+    X(get_scene_canvas_size, Py_get_scene_canvas_size, "obs_get_scene_canvas_size") \
+    X(list_desktops, Py_list_desktops, "obs_list_desktops") \
+    X(query_media_played_time, Py_query_media_played_time, "obs_query_media_played_time") \
     X(set_config_json, Py_set_config_json, "obs_set_config_json") \
+    X(get_scene_canvas_size_debug, Py_get_scene_canvas_size_debug, "obs_get_scene_canvas_size_debug") \
     X(load_oss, Py_load_oss, "load oss dynamic library") \
     X(oss_upload, Py_oss_upload, "upload the file through C++ OSS SDK") \
     X(oss_abort, Py_oss_abort, "aborting uploading") \

@@ -84,7 +84,10 @@ char* fetch_text(char*& held, bool is_bound, std::initializer_list<int> sizes, A
 }  // namespace
 
 OBSBrivoWrapper* OBSBrivoWrapper::GetInstance() {
-    if (!instance) instance = new OBSBrivoWrapper;
+    if (!instance) {
+        static OBSBrivoWrapper created;  // trivially destructible: nothing undoes it at exit
+        instance = &created;
+    }
     return instance;
 }
 

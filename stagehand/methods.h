@@ -19,6 +19,7 @@
 #pragma once
 
 #define STAGEHAND_METHODS(X) \
+    X(measure_cpu_performance, Py_measure_cpu_performance, nullptr) \
     X(load, Py_load, "int load(): load libobs-brivo.0.dylib") \
     X(startup, Py_startup, "int startup(): start up obs engine") \
     X(startup_chg_blogs, Py_startup_chg_blogs, "int startup(): start up obs engine") \
@@ -73,6 +74,15 @@
     X(reload_record_encoder_json, Py_reload_record_encoder_json, "int reload_record_encoder_json(string filename_or_json, int mode): mode == 0: reload from encrypted json file; mode == 1: reload from plain json string") \
     X(reload_stream_encoder_json, Py_reload_stream_encoder_json, "int reload_stream_encoder_json(string filename_or_json, int mode): mode == 0: reload from encrypted json file; mode == 1: reload from plain json string") \
     X(reload_encoder_json, Py_reload_encoder_json, "invoke reload_stream_encoder_json && reload_record_encoder_json inside") \
+    X(pick_available_port, Py_pick_available_port, "int pick_available_port(string ip, int portMin, int portMax): pick an available TCP port") \
+    X(monitor_startup, Py_monitor_startup, "e.g. stagehand.monitor_startup(os.getpid(), './monitor/moxival.dll', './monitor/')") \
+    X(monitor_ping, Py_monitor_ping, "e.g. stagehand.monitor_ping('www.example.com', 4, 2000, 5000)") \
+    X(monitor_ping_async, Py_monitor_ping_async, "e.g. task_no = stagehand.monitor_ping_async('www.example.com', 4, 2000, 5000)") \
+    X(monitor_ping_async_result, Py_monitor_ping_async_result, "e.g. stagehand.monitor_ping_async_result(task_no)") \
+    X(monitor_ping_async_cancel, Py_monitor_ping_async_cancel, "e.g. stagehand.monitor_ping_async_cancel(task_no), in which task_no is not used for now") \
+    X(monitor_speedtest_async, Py_monitor_speedtest_async, "e.g. task_no = stagehand.monitor_speedtest_async()") \
+    X(monitor_speedtest_async_result, Py_monitor_speedtest_async_result, "e.g. stagehand.monitor_speedtest_async_result(task_no)") \
+    X(monitor_shutdown, Py_monitor_shutdown, "e.g. stagehand.monitor_shutdown()") \
     X(get_blog_path, Py_get_blog_path, "string get_blog_path(): returns blog file path") \
     X(pre_dev_test, Py_pre_dev_test, "In fact, use this interface as less as possible") \
     X(show_cam_preview, Py_show_cam_preview, "Unique entrance for create camera source and set the preview available") \
@@ -101,6 +111,7 @@
     X(start_mon_perf, Py_start_mon_perf, "monitor performance") \
     X(query_cpu_load_rate, Py_query_cpu_load_rate, "query CPU load rate") \
     X(query_upload_rate, Py_query_upload_rate, "query upload speed rate") \
+    X(py_query_dns_ip_of_domain, Py_py_query_dns_ip_of_domain, "query the domain's CDN IP within python2.5") \
     X(get_file_size, Py_get_file_size, "Get file size within python2.5") \
     X(query_dns_ip_of_domain, Py_query_dns_ip_of_domain, "query the domain's CDN IP") \
     X(setup_local_log_file, Py_setup_local_log_file, "setup a log for uplink flash logical usage") \

@@ -62,7 +62,7 @@ def test_start_up_and_shut_down_in_socket_mode(run):
     assert [c[0] for c in r["calls"]] == [
         "media.registerVideoFrameObserver", "params.release", "vdm.release", "adm.release",
         "media.release", "release"]
-    assert r["calls"][0][1] == [None]
+    assert r["calls"][0][1] == [0]
     assert r["calls"][-1][1] == [True]
     raw = bytes.fromhex(r["raw"])
     timestamp = int(re.search(rb'"timestamp":(\d+)', raw).group(1))

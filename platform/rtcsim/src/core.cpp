@@ -141,7 +141,9 @@ void Core::set_observer(Observer* observer) {
 
 int Core::push(unsigned int uid, bool capture, int width, int height, int rotation) {
     if (tl_core == this && tl_kind == VIDEO_THREAD) {
-        return deliver(push_frame_, uid, capture, width, height, rotation, pushes_made_++);
+        // From inside a frame callback: a buffer of its own, the one in delivery stays intact.
+        TestFrame nested;
+        return deliver(nested, uid, capture, width, height, rotation, pushes_made_++);
     }
     std::unique_lock<std::mutex> lock(mtx_);
     if (stopping_) return -1;
@@ -154,10 +156,10 @@ int Core::push(unsigned int uid, bool capture, int width, int height, int rotati
 
 int Core::deliver(TestFrame& buffer, unsigned int uid, bool capture, int width, int height, int rotation,
                   unsigned int n) {
-    buffer.draw(width, height, rotation, uid, n);
     std::lock_guard<std::recursive_mutex> lock(observer_mtx_);
     Observer* observer = observer_;
     if (!observer) return -1;
+    buffer.draw(width, height, rotation, uid, n);
     const uint32_t sum = buffer.checksum();
     {
         std::lock_guard<std::mutex> state(mtx_);

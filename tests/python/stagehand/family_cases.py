@@ -2,7 +2,7 @@
 stand-in reset before it, and gives back what the call returned, the engine calls the stand-in
 journaled and what the module printed during the call.
 
-Test side: `Case`, `Refused`, `run_cases`, `ANY`. Child side: `child_run`."""
+Test side: `Case`, `Raised`, `Refused`, `check_cases`, `check_refused`, `ANY`. Child side: `child_run`."""
 import collections
 import ctypes
 import os
@@ -13,6 +13,9 @@ import tempfile
 # `load`; out: what it prints; unbound_out: what it prints before `load`.
 Case = collections.namedtuple("Case", "call program calls result unbound out unbound_out",
                               defaults=("", ""))
+
+# A result that is the interpreter's error of that type name.
+Raised = collections.namedtuple("Raised", "error")
 
 # A call whose arguments are refused: its default, the one message, and no engine call.
 Refused = collections.namedtuple("Refused", "call default message")
@@ -29,22 +32,27 @@ class _Any:
 ANY = _Any()  # an argument whose value the test does not fix (a buffer's address)
 
 
-def run_cases(stagehand, cases, loaded=True):
-    """Runs [(call, program)] in one child; gives [{"result", "calls", "out"}] in order."""
+def run_cases(stagehand, cases, loaded=True, whole_run=False):
+    """Runs [(call, program)] in one child; gives [{"result", "calls", "out"}] in order (with
+    `whole_run`, the child's run, whose value that list is)."""
     pairs = [[call, program] for call, program in cases]
     run = stagehand(f"""
         from family_cases import child_run
         {"sh.load()" if loaded else "lib()"}
         report(child_run(sh, {pairs!r}))
     """)
-    return run.value
+    return run if whole_run else run.value
+
+
+def _outcome(result):
+    return ["raised", result.error] if isinstance(result, Raised) else ["ok", result]
 
 
 def check_cases(stagehand, cases):
     """Asserts every case's result, engine calls and printed text, loaded and before `load`."""
     loaded = run_cases(stagehand, [(c.call, c.program) for c in cases])
     for case, seen in zip(cases, loaded):
-        assert seen == {"result": ["ok", case.result], "calls": case.calls, "out": case.out}, case.call
+        assert seen == {"result": _outcome(case.result), "calls": case.calls, "out": case.out}, case.call
     unbound = run_cases(stagehand, [(c.call, "") for c in cases], loaded=False)
     for case, seen in zip(cases, unbound):
         assert seen == {"result": ["ok", case.unbound], "calls": [], "out": case.unbound_out}, case.call

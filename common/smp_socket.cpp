@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdint>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -37,6 +38,12 @@ bool rtc_open_client_socket(int port) {
     std::lock_guard<std::mutex> lock(sendMtx);
     cs = 0;
     cs = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (cs == 0) {
+        // 0 stands for "never opened": with standard input closed the socket may get descriptor
+        // 0, so it moves to another one.
+        cs = fcntl(0, F_DUPFD, 1);
+        close(0);
+    }
     if (cs == -1) {
         SMP_LOG(smplog::SMP_WARN, "Fail create socket, code: %u\n", static_cast<unsigned>(errno));
         return false;

@@ -72,6 +72,12 @@ bool text_argument(PyObject* args, const char* function, Text* text) {
     return false;
 }
 
+bool convert_text(PyObject* object, const char* function, const char* message, Text* text, const char* encoding) {
+    if (text->convert(object, encoding)) return true;
+    say(message, function);
+    return false;
+}
+
 PyObject* none() { Py_RETURN_NONE; }
 
 PyObject* text_result(const char* text) {

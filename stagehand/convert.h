@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "obs-brivo-wrapper.h"
 
@@ -70,6 +71,11 @@ bool window_handle(PyObject* object, void** handle);
 // matching message with the function's name and gives false.
 bool text_argument(PyObject* args, const char* function, Text* text);
 
+// Converts one parsed string argument; a refused one prints `message` ("%s: parse url error\n")
+// with the function's name and gives false.
+bool convert_text(PyObject* object, const char* function, const char* message, Text* text,
+                  const char* encoding = "utf-8");
+
 // Results. A text result that is not valid UTF-8 raises the interpreter's decoding error,
 // the one error the module lets through.
 PyObject* none();
@@ -89,6 +95,9 @@ template <size_t N>
 struct EngineBuffer {
     static constexpr size_t size = N;
     char data[N] = {};
+    void clear() {
+        for (char& c : data) c = '\0';
+    }
     PyObject* text() const;
 };
 
@@ -99,8 +108,30 @@ PyObject* EngineBuffer<N>::text() const {
     return bounded_text(data, N);
 }
 
+// The Python value of a method's result, by its type: int, 0/1, int64 or float.
+inline PyObject* result_value(int value) { return int_result(value); }
+inline PyObject* result_value(bool value) { return bool_result(value); }
+inline PyObject* result_value(long long value) { return int64_result(value); }
+inline PyObject* result_value(float value) { return float_result(value); }
+
+// Makes the engine call and gives its result as a Python value; None for a call without one.
+template <typename Call>
+PyObject* forward(Call call) {
+    if constexpr (std::is_void_v<decltype(call())>) {
+        call();
+        return none();
+    } else {
+        return result_value(call());
+    }
+}
+
 // A text of unknown length held by the binding: the str built from it, after which the
 // binding's buffer is released; without a text, the error line and None.
 PyObject* engine_list_text(char* text, void (OBSBrivoWrapper::*release)(), const char* error_line);
 
 }  // namespace stagehand
+
+// The body of a function without arguments that forwards to one method of the same shape; the
+// tuple is not looked at.
+#define STAGEHAND_FORWARD(c_function, method) \
+    PyObject* c_function(PyObject*, PyObject*) { return stagehand::forward([] { return stagehand::engine()->method(); }); }

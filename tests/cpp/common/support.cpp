@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <netinet/in.h>
@@ -14,11 +15,14 @@
 
 StdoutCapture::StdoutCapture() {
     char path[] = "/tmp/stdout-capture-XXXXXX";
-    file_ = mkstemp(path);
-    if (file_ < 0) abort();
+    int fd = mkstemp(path);
+    if (fd < 0) abort();
     unlink(path);
+    // Above the standard descriptors, which a test may close.
+    file_ = fcntl(fd, F_DUPFD, 3);
+    close(fd);
     fflush(stdout);
-    saved_ = dup(1);
+    saved_ = fcntl(1, F_DUPFD, 3);
     dup2(file_, 1);
 }
 

@@ -94,6 +94,29 @@ TEST_F(LocalSocket, InvalidArgumentsSendNothing) {
     close(peer);
 }
 
+// With standard input closed the socket could get descriptor 0, which stands for "never
+// opened": it must still carry the messages.
+TEST_F(LocalSocket, SocketNeverTakesDescriptorZero) {
+    Listener listener;
+    ASSERT_TRUE(listener.ok());
+    int saved_stdin = dup(0);
+    close(0);
+    bool opened = rtc_open_client_socket(listener.port());
+    int fd = cs;
+    int write_result = rtc_write_buffer("zero", 4);
+    if (saved_stdin >= 0) {
+        dup2(saved_stdin, 0);
+        close(saved_stdin);
+    }
+    EXPECT_TRUE(opened);
+    EXPECT_GT(fd, 0);
+    EXPECT_EQ(write_result, 4);
+    int peer = listener.accept_one();
+    ASSERT_GE(peer, 0);
+    EXPECT_EQ(read_exactly(peer, 8), framed("zero"));
+    close(peer);
+}
+
 TEST_F(LocalSocket, PortIsTakenAsItsLow16Bits) {
     Listener listener(4464);
     if (!listener.ok()) GTEST_SKIP() << "port 4464 is in use";

@@ -1,0 +1,227 @@
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include "py_handler.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+#include <thread>
+
+#include "app.h"
+#include "py_guards.h"
+#include "py_runtime.h"
+#include "smp_socket.h"
+#include "smplog.h"
+
+namespace {
+
+// Events whose message carries a credential: the size-mismatch warning never shows their text.
+constexpr const char* kCredentialEvents[] = {"onTokenPrivilegeWillExpire"};
+
+bool CarriesCredential(const char* eventName) {
+    for (const char* name : kCredentialEvents) {
+        if (std::strcmp(name, eventName) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string log_text(const char* text) {
+    return text ? log_text(text, std::strlen(text)) : std::string("(null)");
+}
+
+std::string log_text(const char* text, size_t length) {
+    std::string out;
+    if (!text) {
+        return out;
+    }
+    out.reserve(length);
+    for (size_t i = 0; i < length && text[i] != '\0'; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7f) {
+                    char escaped[5];
+                    std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+                    out += escaped;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
+}
+
+void PyAgoraEventHandler::SetPyQtSigCallback(bool python) {
+    usePython.store(python);
+    if (python) {
+        py_runtime::Prepare();
+    }
+}
+
+void PyAgoraEventHandler::PostQuitMessage() {
+    _SendToSocket("onQuit", 0, bjsonstr::JsonValue());
+}
+
+void PyAgoraEventHandler::PushCallback(const char* eventName, void* callable) {
+    if (!eventName || !callable) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(mtx);
+    callbackMap.emplace(eventName, callable);  // keeps an earlier registration
+}
+
+void* PyAgoraEventHandler::_FindCallback(const char* eventName) {
+    std::lock_guard<std::mutex> lock(mtx);
+    auto it = callbackMap.find(eventName);
+    return it == callbackMap.end() ? nullptr : it->second;
+}
+
+void PyAgoraEventHandler::_Deliver(const char* eventName, int priority,
+                                   std::initializer_list<EventMember> data, const char* pyFormat,
+                                   ...) {
+    if (usePython.load()) {
+        if (pyFormat) {
+            va_list values;
+            va_start(values, pyFormat);
+            _CallbackInvokeHelperV(eventName, pyFormat, values);
+            va_end(values);
+        }
+        return;
+    }
+    bjsonstr::JsonSeqObject object;
+    for (const EventMember& member : data) {
+        object.insert(member.key, member.value);
+    }
+    _SendToSocket(eventName, priority, bjsonstr::JsonValue(object));
+}
+
+void PyAgoraEventHandler::_CallbackInvokeHelper(const char* eventName, const char* format, ...) {
+    va_list values;
+    va_start(values, format);
+    _CallbackInvokeHelperV(eventName, format, values);
+    va_end(values);
+}
+
+void PyAgoraEventHandler::_CallbackInvokeHelperV(const char* eventName, const char* format,
+                                                 va_list values) {
+    PyObject* callable = static_cast<PyObject*>(_FindCallback(eventName));
+    py_runtime::Entry entry;
+    if (!entry) {
+        return;
+    }
+    py_runtime::EnsureThreadSupport();
+    GilGuard gil;
+    if (!callable) {
+        return;
+    }
+    bool delivered = false;
+    PyRef args(Py_VaBuildValue(format, values));
+    if (args) {
+        PyRef result(PyObject_CallObject(callable, args.get()));
+        delivered = static_cast<bool>(result);
+    }
+    if (!delivered) {
+        SMP_LOG(smplog::SMP_WARN, "Error Occur at Py_%s Callback.", eventName);
+        PyErr_Clear();
+    }
+}
+
+void PyAgoraEventHandler::_SendToSocket(const char* eventName, int priority,
+                                        const bjsonstr::JsonValue& data) {
+    bjsonstr::JsonSeqObject message;
+    message.insert("fn", bjsonstr::JsonValue(eventName));
+    message.insert("priority", bjsonstr::JsonValue(priority));
+    message.insert("data", data);
+    message.insert("timestamp", bjsonstr::JsonValue(static_cast<int32_t>(std::time(nullptr))));
+    const std::string text = message.serialize();
+    const int length = static_cast<int>(text.size());
+    const int sent = rtc_write_buffer(text.data(), length);
+    if (sent != length) {
+        SMP_LOG(smplog::SMP_WARN, "Size not match, sent(%d) != msg(%u), jstr:%s", sent,
+                static_cast<unsigned int>(length), CarriesCredential(eventName) ? "" : text.c_str());
+    }
+}
+
+// Frame routing.
+
+void PyAgoraEventHandler::SetOutputFrameFunc(output_frame_func_t func) {
+    set_output_func(func);
+    SMP_LOG(smplog::SMP_INFO, "Set Bridge Output Func Address: %zu", reinterpret_cast<size_t>(func));
+}
+
+void PyAgoraEventHandler::AddUidMapObsSource(unsigned int uid, obs_source_t* source) {
+    std::lock_guard<std::mutex> lock(mtx);
+    sourceMap[uid] = RtcObsInfo{uid, source, 0, 0};
+    SMP_LOG(smplog::SMP_INFO, "bind [%u] OBS-Sources address: [%zu]", uid,
+            reinterpret_cast<size_t>(source));
+}
+
+void PyAgoraEventHandler::RemoveUidMapObsSource(unsigned int uid) {
+    std::lock_guard<std::mutex> lock(mtx);
+    sourceMap.erase(uid);
+    SMP_LOG(smplog::SMP_INFO, "release [%u] OBS-Sources", uid);
+}
+
+bool PyAgoraEventHandler::onCaptureVideoFrame(agora::media::IVideoFrameObserver::VideoFrame& frame) {
+    std::lock_guard<std::mutex> lock(mtx);
+    return _onPushFrame(parentApp->GetUid(), frame);
+}
+
+bool PyAgoraEventHandler::onRenderVideoFrame(unsigned int uid,
+                                             agora::media::IVideoFrameObserver::VideoFrame& frame) {
+    std::lock_guard<std::mutex> lock(mtx);
+    return _onPushFrame(uid, frame);
+}
+
+bool PyAgoraEventHandler::_onPushFrame(unsigned int uid,
+                                       agora::media::IVideoFrameObserver::VideoFrame& frame) {
+    auto it = sourceMap.find(uid);
+    if (it == sourceMap.end()) {
+        return false;
+    }
+    RtcObsInfo& info = it->second;
+    if (info.width != frame.width || info.height != frame.height) {
+        info.width = frame.width;
+        info.height = frame.height;
+        if (usePython.load()) {
+            try {
+                std::thread(_onCustomVideoSizeChanged, this, uid, frame.width, frame.height).detach();
+            } catch (const std::system_error& e) {
+                SMP_LOG(smplog::SMP_WARN, "Size notice for UID[%u] not started: %s", uid, e.what());
+            }
+        } else {
+            bjsonstr::JsonSeqObject data;
+            data.insert("uid", bjsonstr::JsonValue(uid));
+            data.insert("nw", bjsonstr::JsonValue(frame.width));
+            data.insert("nh", bjsonstr::JsonValue(frame.height));
+            _SendToSocket("onCustomVideoSizeChanged", 1, bjsonstr::JsonValue(data));
+        }
+    }
+    if (!info.source) {
+        SMP_LOG(smplog::SMP_WARN, "Source[%u] address is NULL, warning!!", uid);
+        return false;
+    }
+    push_rtc_frame_to_source(info.source, &frame);
+    return true;
+}
+
+void PyAgoraEventHandler::_onCustomVideoSizeChanged(PyAgoraEventHandler* handler, unsigned int uid,
+                                                    int width, int height) {
+    try {
+        SMP_LOG(smplog::SMP_INFO, "Signal Python UI to update the UID[%u] source frame size to %dx%d",
+                uid, width, height);
+        handler->_CallbackInvokeHelper("onCustomVideoSizeChanged", "Iii", uid, width, height);
+    } catch (...) {
+        // A thread of its own: nothing may escape it.
+    }
+}

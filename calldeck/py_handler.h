@@ -1,0 +1,100 @@
+// PyAgoraEventHandler: the object the RTC engine calls back. Every event is handed on either to
+// the Python callable registered under the event's name (Python mode) or as an event message on
+// the local event socket (socket mode); video frames are routed into capture sources by user id.
+//
+// The event recipe: write the event's log line first, then call
+//   _Deliver("onUserJoined", 1, {{"uid", uid}, {"elapsed", elapsed}}, "Ii", uid, elapsed);
+// with the event name, its priority, the data members in order (socket mode) and the
+// Py_BuildValue format with its values (Python mode; "#" lengths are Py_ssize_t).
+#pragma once
+
+#include <atomic>
+#include <cstdarg>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "IAgoraMediaEngine.h"
+#include "IAgoraRtcEngine.h"
+#include "bjsonstr.h"
+#include "bridge.h"
+
+class AgoraApp;
+
+// One routing entry: the capture source of a user and the frame size last announced for it.
+struct RtcObsInfo {
+    unsigned int uid;
+    obs_source_t* source;
+    int width;
+    int height;
+};
+
+// One member of an event's data object.
+struct EventMember {
+    template <typename T>
+    EventMember(const char* k, T v) : key(k), value(v) {}
+    const char* key;
+    bjsonstr::JsonValue value;
+};
+
+// A text for a log line: control characters and backslashes escaped (a line feed as \n), so
+// that a text from a peer cannot forge log lines; a null text as "(null)".
+std::string log_text(const char* text);
+std::string log_text(const char* text, size_t length);
+
+class PyAgoraEventHandler : public agora::rtc::IRtcEngineEventHandler,
+                            public agora::media::IVideoFrameObserver {
+public:
+    PyAgoraEventHandler() = default;
+    ~PyAgoraEventHandler() override = default;
+    PyAgoraEventHandler(const PyAgoraEventHandler&) = delete;
+    PyAgoraEventHandler& operator=(const PyAgoraEventHandler&) = delete;
+
+    void SetParentApp(AgoraApp* app) { parentApp = app; }
+    // True chooses Python mode and makes sure the interpreter and its thread support exist.
+    void SetPyQtSigCallback(bool python);
+    // Sends "onQuit" (priority 0, empty data) on the local event socket, in both modes.
+    void PostQuitMessage();
+
+    void SetOutputFrameFunc(output_frame_func_t func);
+    void AddUidMapObsSource(unsigned int uid, obs_source_t* source);
+    void RemoveUidMapObsSource(unsigned int uid);
+
+    // The engine's events: each family adds one line `#include "events_<family>.inc"` here
+    // with the declarations of the events it handles.
+#include "events_video.inc"
+
+    // The first callable registered under a name stays; null names and callables are ignored.
+    virtual void PushCallback(const char* eventName, void* callable);
+    bool onCaptureVideoFrame(agora::media::IVideoFrameObserver::VideoFrame& frame) override;
+    bool onRenderVideoFrame(unsigned int uid,
+                            agora::media::IVideoFrameObserver::VideoFrame& frame) override;
+    // The audio-frame operations (audio family) follow here.
+
+    // Hands one event on in the current mode. pyFormat null: socket only, nothing in Python mode.
+    void _Deliver(const char* eventName, int priority, std::initializer_list<EventMember> data,
+                  const char* pyFormat, ...);
+    // The Python call recipe: the callable registered under eventName, if any, is called with
+    // the tuple Py_BuildValue makes of format and the values, while holding the GIL.
+    void _CallbackInvokeHelper(const char* eventName, const char* format, ...);
+    // One event message {"fn","priority","data","timestamp"} on the local event socket.
+    void _SendToSocket(const char* eventName, int priority, const bjsonstr::JsonValue& data);
+
+private:
+    void _CallbackInvokeHelperV(const char* eventName, const char* format, va_list values);
+    void* _FindCallback(const char* eventName);
+    bool _onPushFrame(unsigned int uid, agora::media::IVideoFrameObserver::VideoFrame& frame);
+    static void _onCustomVideoSizeChanged(PyAgoraEventHandler* handler, unsigned int uid, int width,
+                                          int height);
+
+    AgoraApp* parentApp = nullptr;
+    // Event name to a Python callable (a PyObject* whose reference the registrant took; never
+    // released).
+    std::map<std::string, void*, std::less<>> callbackMap;
+    // Guards callbackMap and sourceMap; never held while the GIL is awaited or Python runs.
+    std::mutex mtx;
+    std::map<unsigned int, RtcObsInfo> sourceMap;
+    std::atomic<bool> usePython{true};
+};

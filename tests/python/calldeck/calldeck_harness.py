@@ -1,0 +1,190 @@
+"""Drives libcalldeck through ctypes inside a child interpreter, with the simulated RTC engine
+(librtcsim), the capture engine stand-in (libobs-brivo), a TCP listener on 127.0.0.1 and the
+log files under $HOME. The child reports its findings with done(...); the parent test reads them.
+"""
+import ctypes
+import glob
+import json
+import os
+import socket
+import struct
+import threading
+import time
+
+from calldeck_log import parse_log
+
+C = ctypes
+
+cd = C.CDLL("libcalldeck.so")
+sim = C.CDLL("librtcsim.so")
+obs = C.CDLL("libobs-brivo.so.0")
+libc = C.CDLL(None)
+
+
+def _sig(lib, name, restype, *argtypes):
+    fn = getattr(lib, name)
+    fn.restype = restype
+    fn.argtypes = list(argtypes)
+
+
+u, i, b, p, d, s = C.c_uint, C.c_int, C.c_bool, C.c_void_p, C.c_double, C.c_char_p
+
+for _name, _res, _args in [
+    ("say_hi", None, ()),
+    ("agora_init", b, (s, i)),
+    ("agora_shutdown", None, (b,)),
+    ("force_log", None, (b,)),
+    ("push_callback", None, (s, C.py_object)),
+    ("agora_set_output_func", None, (p,)),
+    ("agora_add_uid_map_obs_source", None, (u, p)),
+    ("agora_remove_uid_map_obs_source", None, (u,)),
+]:
+    _sig(cd, _name, _res, *_args)
+
+for _name, _res, _args in [
+    ("rtcsim_reset", None, ()),
+    ("rtcsim_set_auto", None, (i,)),
+    ("rtcsim_set_result", None, (s, i)),
+    ("rtcsim_set_out", None, (s, s)),
+    ("rtcsim_journal", i, (s, i)),
+    ("rtcsim_fire", i, (s, s)),
+    ("rtcsim_fire_in_initialize", i, (s, s)),
+    ("rtcsim_push_capture_frame", i, (i, i, i)),
+    ("rtcsim_push_render_frame", i, (u, i, i, i)),
+    ("rtcsim_last_frame_checksum", u, (u,)),
+    ("rtcsim_add_remote_user", i, (u, i, i, i)),
+    ("rtcsim_set_remote_size", i, (u, i, i)),
+    ("rtcsim_remove_remote_user", i, (u,)),
+    ("rtcsim_wait_idle", i, (i,)),
+    ("rtcsim_thread_kind", i, ()),
+]:
+    _sig(sim, _name, _res, *_args)
+
+for _name, _res, _args in [
+    ("obs_brivo_get_output_frame_func", p, ()),
+    ("capsim_add_rtc_source", p, (s,)),
+    ("capsim_frame_count", C.c_longlong, (p,)),
+    ("capsim_last_frame_checksum", u, (p,)),
+]:
+    _sig(obs, _name, _res, *_args)
+
+_sig(libc, "getenv", s, s)
+
+_keep = []  # callables handed to push_callback stay alive, as the registrant's reference
+
+
+def text(value):
+    return value.encode() if isinstance(value, str) else value
+
+
+def register(name, fn):
+    _keep.append(fn)
+    cd.push_callback(text(name), fn)
+
+
+def getenv(name):
+    value = libc.getenv(text(name))
+    return value.decode() if value is not None else None
+
+
+def journal():
+    """The engine calls since the last reset as [name, [args...]] pairs."""
+    size = sim.rtcsim_journal(None, 0)
+    buf = C.create_string_buffer(size + 1)
+    sim.rtcsim_journal(buf, size + 1)
+    calls = []
+    for line in buf.value.decode().splitlines():
+        name, _, rest = line.partition("(")
+        calls.append([name, json.loads("[" + rest[:-1] + "]")])
+    return calls
+
+
+def fire(event, *args):
+    return sim.rtcsim_fire(text(event), json.dumps(list(args)).encode())
+
+
+def log_dir():
+    return os.path.join(os.environ["HOME"], "Library", "Application Support", "sorbel", "rtclogs")
+
+
+def log_files():
+    return sorted(glob.glob(os.path.join(log_dir(), "*.log")))
+
+
+def log():
+    """The lines of the (only) RTC log file as [level, message]."""
+    files = log_files()
+    assert len(files) == 1, files
+    with open(files[0], encoding="utf-8", errors="replace") as f:
+        return parse_log(f.read().splitlines())
+
+
+def wait_for(predicate, timeout=10.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if predicate():
+            return True
+        time.sleep(0.005)
+    return predicate()
+
+
+class Listener:
+    """The host's side of the local event socket: accepts every connection and keeps the bytes
+    each one delivered."""
+
+    def __init__(self):
+        self.server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.server.bind(("127.0.0.1", 0))
+        self.server.listen(8)
+        self.port = self.server.getsockname()[1]
+        self.streams = []
+        self.lock = threading.Lock()
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            conn, _ = self.server.accept()
+            with self.lock:
+                self.streams.append(bytearray())
+                index = len(self.streams) - 1
+            threading.Thread(target=self._read, args=(conn, index), daemon=True).start()
+
+    def _read(self, conn, index):
+        while True:
+            chunk = conn.recv(65536)
+            if not chunk:
+                return
+            with self.lock:
+                self.streams[index] += chunk
+
+    def raw(self, conn=-1):
+        with self.lock:
+            return bytes(self.streams[conn]) if self.streams else b""
+
+    def connections(self):
+        with self.lock:
+            return len(self.streams)
+
+    def texts(self, conn=-1):
+        """The message texts of one connection, each checked against its 4-byte length."""
+        data, out = self.raw(conn), []
+        while len(data) >= 4:
+            (length,) = struct.unpack("<I", data[:4])
+            if len(data) < 4 + length:
+                break
+            out.append(data[4:4 + length].decode())
+            data = data[4 + length:]
+        return out
+
+    def messages(self, conn=-1):
+        return [json.loads(t) for t in self.texts(conn)]
+
+    def wait(self, count, conn=-1, timeout=10.0):
+        wait_for(lambda: self.connections() and len(self.texts(conn)) >= count, timeout)
+        return self.messages(conn)
+
+
+def done(**values):
+    """Hands the child's findings to the parent test."""
+    with open(os.environ["CALLDECK_RESULT"], "w") as f:
+        json.dump(values, f)

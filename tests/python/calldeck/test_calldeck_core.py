@@ -1,0 +1,385 @@
+"""libcalldeck's core through ctypes: start-up and shut-down, the log set-up, registration and
+both delivery modes, and the frame routing, each in a fresh interpreter."""
+import re
+
+import pytest
+
+STARTUP_CALLS = [
+    "createAgoraRtcEngine", "getVersion", "initialize", "queryInterface",
+    "media.registerVideoFrameObserver", "queryInterface", "queryInterface", "queryInterface",
+]
+SHUTDOWN_LINES = [
+    ["INFO", "Shutdown Args:[sync:true]"],
+    ["INFO", "SetUid Args:0"],
+    ["INFO", "Unload VF Observer"],
+    ["INFO", "Shutdown App, Reset Uid Finished"],
+    ["INFO", "Shutdown App Return"],
+]
+
+
+def framed(text, timestamp):
+    """An event message as the socket carries it, with its timestamp filled in."""
+    body = text.replace("@T", str(timestamp)).encode()
+    return len(body).to_bytes(4, "little") + body
+
+
+def test_say_hi_writes_its_line_without_creating_the_engine_owner(run):
+    r = run("""
+        cd.say_hi()
+        before = getenv("EVENT_NOKQUEUE")
+        cd.agora_remove_uid_map_obs_source(1)
+        done(before=before, after=getenv("EVENT_NOKQUEUE"))
+    """, env={"EVENT_NOKQUEUE": None})
+    assert r.stdout == "Hello from RTC module\n"
+    assert r["before"] is None
+    assert r["after"] == "1"
+
+
+def test_start_up_and_shut_down_in_socket_mode(run):
+    r = run("""
+        listener = Listener()
+        cd.force_log(False)
+        ok = cd.agora_init(b"app-1", listener.port)
+        startup_log = log()
+        startup_calls = journal()
+        sim.rtcsim_reset()
+        cd.agora_shutdown(True)
+        done(ok=ok, startup_log=startup_log, startup_calls=startup_calls, log=log(),
+             calls=journal(), raw=listener.wait(1) and listener.raw().hex(),
+             connections=listener.connections())
+    """)
+    assert r["ok"] is True
+    calls = r["startup_calls"]
+    assert [c[0] for c in calls] == STARTUP_CALLS
+    assert calls[2][1][0]["appId"] == "app-1"
+    assert [c[1][0] for c in calls if c[0] == "queryInterface"] == [4, 2, 1, 3]
+    version = [m for lv, m in r["startup_log"] if m.startswith("Agora SDK Version:")]
+    assert len(version) == 1 and re.fullmatch(r"Agora SDK Version:.+, build:-?\d+", version[0])
+    assert r["startup_log"][-2:] == [["INFO", "Register VF Observer"], ["INFO", "Initialize OK"]]
+
+    shutdown = r["log"][len(r["startup_log"]):]
+    assert shutdown == SHUTDOWN_LINES
+    assert [c[0] for c in r["calls"]] == [
+        "media.registerVideoFrameObserver", "params.release", "vdm.release", "adm.release",
+        "media.release", "release"]
+    assert r["calls"][0][1] == [0]
+    assert r["calls"][-1][1] == [True]
+    raw = bytes.fromhex(r["raw"])
+    timestamp = int(re.search(rb'"timestamp":(\d+)', raw).group(1))
+    assert raw == framed('{"fn":"onQuit","priority":0,"data":{},"timestamp":@T}', timestamp)
+    assert len(raw) == 4 + 61
+    assert r["connections"] == 1
+
+
+def test_second_start_is_refused_and_changes_nothing(run):
+    r = run("""
+        listener = Listener()
+        cd.force_log(False)
+        first = cd.agora_init(b"app", listener.port)
+        sim.rtcsim_reset()
+        second = cd.agora_init(b"app", 0)
+        wait_for(lambda: listener.connections() == 1)
+        done(first=first, second=second, calls=journal(), last=log()[-1],
+             connections=listener.connections())
+    """)
+    assert (r["first"], r["second"]) == (True, False)
+    assert r["calls"] == []
+    assert r["last"] == ["INFO", "Already Init, no need to init again"]
+    assert r["connections"] == 1
+
+
+def test_failed_initialize_still_chooses_the_mode_and_opens_the_socket(run):
+    r = run("""
+        listener = Listener()
+        cd.force_log(False)
+        sim.rtcsim_set_result(b"initialize", -3)
+        ok = cd.agora_init(b"app", listener.port)
+        wait_for(lambda: listener.connections() == 1)
+        calls = [c[0] for c in journal()]
+        cd.agora_shutdown(True)
+        done(ok=ok, calls=calls, log=log(), connections=listener.connections())
+    """)
+    assert r["ok"] is False
+    assert r["calls"] == STARTUP_CALLS[:5]
+    assert ["WARN", "Initialize Failed, Code:-3"] in r["log"]
+    assert r["log"][-1] == ["INFO", "Init Failed or already shutdown, no need to shutdown"]
+    assert r["connections"] == 1
+
+
+def test_restart_opens_a_second_connection(run):
+    r = run("""
+        listener = Listener()
+        results = [cd.agora_init(b"app", listener.port)]
+        cd.agora_shutdown(False)
+        results.append(cd.agora_init(b"app", listener.port))
+        wait_for(lambda: listener.connections() == 2)
+        cd.agora_shutdown(True)
+        first = listener.wait(1, conn=0)
+        second = listener.wait(1, conn=1)
+        done(results=results, first=[m["fn"] for m in first], second=[m["fn"] for m in second])
+    """)
+    assert r["results"] == [True, True]
+    assert r["first"] == ["onQuit"]
+    assert r["second"] == ["onQuit"]
+
+
+def test_quit_without_socket_logs_the_mismatch_warning(run):
+    r = run("""
+        cd.force_log(False)
+        cd.agora_init(b"app", 0)
+        cd.agora_shutdown(True)
+        done(log=log())
+    """)
+    warning = [m for lv, m in r["log"] if lv == "WARN"]
+    assert len(warning) == 1
+    assert re.fullmatch(r'Size not match, sent\(0\) != msg\(61\), jstr:\{"fn":"onQuit","priority":0,'
+                        r'"data":\{\},"timestamp":\d{10}\}', warning[0])
+
+
+@pytest.mark.parametrize("verbose,console_has_path", [(False, False), (True, True)])
+def test_log_file_in_home(run, verbose, console_has_path):
+    r = run("""
+        cd.force_log(%s)
+        cd.agora_shutdown(True)
+        done(files=[os.path.relpath(f, os.environ["HOME"]) for f in log_files()], log=log())
+    """ % verbose)
+    assert len(r["files"]) == 1
+    assert re.fullmatch(r"Library/Application Support/sorbel/rtclogs/\d{8}_\d{6}_rtc\.log",
+                        r["files"][0])
+    assert r["log"] == [["INFO", "Init Failed or already shutdown, no need to shutdown"]]
+    path_lines = [m for lv, m in r.console() if m.startswith("APP log->")]
+    if console_has_path:
+        assert path_lines == ["APP log->" + str(run.home / r["files"][0])]
+    else:
+        assert path_lines == []
+
+
+@pytest.mark.parametrize("home", [None, "", "/proc/version"])
+def test_log_without_usable_home_keeps_the_console(run, home):
+    r = run("""
+        cd.force_log(False)
+        cd.agora_shutdown(True)
+        done()
+    """, env={"HOME": home})
+    assert ["INFO", "Init Failed or already shutdown, no need to shutdown"] in r.console()
+
+
+def test_two_log_set_ups_write_every_line_twice(run):
+    r = run("""
+        cd.force_log(False)
+        time.sleep(1.1)
+        cd.force_log(False)
+        cd.agora_shutdown(True)
+        done(files=log_files())
+    """)
+    assert len(r["files"]) == 2
+    line = ["INFO", "Init Failed or already shutdown, no need to shutdown"]
+    assert r.console().count(line) == 2
+
+
+class TestPythonDelivery:
+    """The Python call recipe, shown with the frame-size notice, which comes from a thread of
+    its own in Python mode."""
+
+    BODY = """
+        calls = []
+        def notice(*args):
+            calls.append((args, threading.get_ident() == threading.main_thread().ident,
+                          sim.rtcsim_thread_kind()))
+        %s
+        cd.force_log(False)
+        cd.agora_init(b"app", 0)
+        cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
+        cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
+        answers = [sim.rtcsim_push_render_frame(1001, 640, 360, 0),
+                   sim.rtcsim_push_render_frame(1001, 640, 360, 0),
+                   sim.rtcsim_push_render_frame(1001, 1280, 720, 0)]
+        wait_for(lambda: len(calls) >= 2)
+        time.sleep(0.2)
+        done(answers=answers, calls=calls, log=log())
+    """
+
+    def test_callable_gets_the_tuple_from_a_thread_of_its_own(self, run):
+        r = run(self.BODY % 'register("onCustomVideoSizeChanged", notice)')
+        assert r["answers"] == [1, 1, 1]
+        assert sorted(c[0] for c in r["calls"]) == [[1001, 640, 360], [1001, 1280, 720]]
+        assert all(not on_main and kind == 0 for _, on_main, kind in r["calls"])
+        assert ["INFO", "Signal Python UI to update the UID[1001] source frame size to 640x360"] in r["log"]
+
+    def test_first_registration_stays(self, run):
+        r = run(self.BODY % """
+        register("onCustomVideoSizeChanged", notice)
+        register("onCustomVideoSizeChanged", lambda *a: calls.append("second"))
+        """)
+        assert "second" not in [c if isinstance(c, str) else None for c in r["calls"]]
+        assert len(r["calls"]) == 2
+
+    def test_raising_callable_is_logged_once_and_later_events_still_arrive(self, run):
+        r = run(self.BODY % """
+        failed = []
+        def flaky(*args):
+            if not failed:
+                failed.append(1)
+                raise RuntimeError("flaky")
+            notice(*args)
+        register("onCustomVideoSizeChanged", flaky)
+        """.replace("len(calls) >= 2", "len(calls) >= 1"))
+        warnings = [m for lv, m in r["log"] if lv == "WARN"]
+        assert warnings == ["Error Occur at Py_onCustomVideoSizeChanged Callback."]
+        assert len(r["calls"]) == 1
+
+    def test_no_callable_writes_only_the_log_line(self, run):
+        r = run(self.BODY.replace("wait_for(lambda: len(calls) >= 2)", "") % "")
+        assert r["calls"] == []
+        notices = [m for lv, m in r["log"] if m.startswith("Signal Python UI")]
+        assert len(notices) == 2
+        assert not [m for lv, m in r["log"] if lv == "WARN"]
+
+
+def test_frame_routing_in_socket_mode(run):
+    r = run("""
+        listener = Listener()
+        cd.force_log(False)
+        cd.agora_init(b"app", listener.port)
+        cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
+        source = obs.capsim_add_rtc_source(b"user-1001")
+        cd.agora_add_uid_map_obs_source(1001, source)
+        steps = []
+        for w, h in [(640, 360), (640, 360), (1280, 720), (1280, 360)]:
+            answer = sim.rtcsim_push_render_frame(1001, w, h, 0)
+            steps.append([answer, obs.capsim_frame_count(source)])
+        cd.agora_add_uid_map_obs_source(1001, source)
+        steps.append([sim.rtcsim_push_render_frame(1001, 1280, 360, 0), obs.capsim_frame_count(source)])
+        same = obs.capsim_last_frame_checksum(source) == sim.rtcsim_last_frame_checksum(1001)
+        messages = listener.wait(4)
+        done(steps=steps, same=same, messages=messages, raw=listener.raw().hex(), log=log())
+    """)
+    assert r["steps"] == [[1, 1], [1, 2], [1, 3], [1, 4], [1, 5]]
+    assert r["same"]
+    assert [m["data"] for m in r["messages"]] == [
+        {"uid": 1001, "nw": 640, "nh": 360}, {"uid": 1001, "nw": 1280, "nh": 720},
+        {"uid": 1001, "nw": 1280, "nh": 360}, {"uid": 1001, "nw": 1280, "nh": 360}]
+    first = r["messages"][0]
+    raw = bytes.fromhex(r["raw"])
+    assert raw.startswith(framed('{"fn":"onCustomVideoSizeChanged","priority":1,"data":'
+                                 '{"uid":1001,"nw":640,"nh":360},"timestamp":@T}',
+                                 first["timestamp"]))
+    assert [lv for lv, m in r["log"] if m.startswith("bind [1001] OBS-Sources address: [")] == ["INFO"] * 2
+
+
+def test_size_notice_reaches_the_socket_before_the_push(run):
+    r = run("""
+        import fcntl, termios, array
+        server = socket.socket(); server.bind(("127.0.0.1", 0)); server.listen(1)
+        cd.agora_init(b"app", server.getsockname()[1])
+        conn, _ = server.accept()
+        seen = []
+        def pending():
+            n = array.array("i", [0])
+            fcntl.ioctl(conn.fileno(), termios.FIONREAD, n)
+            return n[0]
+        OUTPUT = C.CFUNCTYPE(None, C.c_void_p, C.c_void_p)
+        output = OUTPUT(lambda source, frame: seen.append(pending()))
+        cd.agora_set_output_func(C.cast(output, C.c_void_p))
+        cd.agora_add_uid_map_obs_source(7, 0x1234)
+        sim.rtcsim_push_render_frame(7, 64, 32, 0)
+        sim.rtcsim_push_render_frame(7, 64, 32, 0)
+        cd.agora_set_output_func(None)
+        done(seen=seen)
+    """)
+    first, second = r["seen"]
+    assert first > 0
+    assert second == first
+
+
+def test_null_source_unmapped_users_and_removal(run):
+    r = run("""
+        cd.force_log(False)
+        cd.agora_init(b"app", 0)
+        cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
+        cd.agora_add_uid_map_obs_source(1001, None)
+        null_answers = [sim.rtcsim_push_render_frame(1001, 64, 32, 0) for _ in range(2)]
+        mark = len(log())
+        unmapped = [sim.rtcsim_push_render_frame(5, 64, 32, 0) for _ in range(3)]
+        quiet = log()[mark:]
+        cd.agora_remove_uid_map_obs_source(1001)
+        after = sim.rtcsim_push_render_frame(1001, 64, 32, 0)
+        cd.agora_remove_uid_map_obs_source(1001)
+        time.sleep(0.2)
+        done(null_answers=null_answers, unmapped=unmapped, quiet=quiet, after=after, log=log())
+    """)
+    assert r["null_answers"] == [0, 0]
+    assert [m for lv, m in r["log"] if lv == "WARN"] == ["Source[1001] address is NULL, warning!!"] * 2
+    assert [m for lv, m in r["log"] if m.startswith("Signal Python UI")] == [
+        "Signal Python UI to update the UID[1001] source frame size to 64x32"]
+    assert r["unmapped"] == [0, 0, 0]
+    assert r["quiet"] == []
+    assert r["after"] == 0
+    assert [m for lv, m in r["log"] if m.startswith("release [")] == ["release [1001] OBS-Sources"] * 2
+    assert ["INFO", "bind [1001] OBS-Sources address: [0]"] in r["log"]
+
+
+def test_local_frames_go_to_the_local_user_id(run):
+    r = run("""
+        cd.agora_init(b"app", 0)
+        cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
+        zero, other = obs.capsim_add_rtc_source(b"local"), obs.capsim_add_rtc_source(b"other")
+        cd.agora_add_uid_map_obs_source(0, zero)
+        cd.agora_add_uid_map_obs_source(77, other)
+        answers = [sim.rtcsim_push_capture_frame(64, 32, 0) for _ in range(2)]
+        done(answers=answers, zero=obs.capsim_frame_count(zero), other=obs.capsim_frame_count(other),
+             same=obs.capsim_last_frame_checksum(zero) == sim.rtcsim_last_frame_checksum(0))
+    """)
+    assert r["answers"] == [1, 1]
+    assert (r["zero"], r["other"]) == (2, 0)
+    assert r["same"]
+
+
+@pytest.mark.parametrize("port", ["0", "listener.port"])
+def test_shut_down_returns_while_events_and_frames_keep_arriving(run, port):
+    r = run("""
+        listener = Listener()
+        register("onCustomVideoSizeChanged", lambda *a: time.sleep(0.001))
+        cd.agora_init(b"app", %s)
+        cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
+        cd.agora_add_uid_map_obs_source(9, obs.capsim_add_rtc_source(b"nine"))
+        stop = threading.Event()
+        def engine_side():
+            n = 0
+            while not stop.is_set():
+                n += 1
+                sim.rtcsim_push_render_frame(9, 32 + 2 * (n %% 5), 16, 0)
+                fire("onUserJoined", 9, n)
+        threads = [threading.Thread(target=engine_side) for _ in range(3)]
+        for t in threads: t.start()
+        time.sleep(0.3)
+        started = time.monotonic()
+        cd.agora_shutdown(True)
+        took = time.monotonic() - started
+        stop.set()
+        for t in threads: t.join()
+        done(took=took)
+    """ % port, timeout=60)
+    assert r["took"] < 20
+
+
+def test_host_exit_without_shut_down_in_python_mode_ends_cleanly(run):
+    # Frames of changing sizes keep the notice threads entering the interpreter while it exits.
+    r = run("""
+        register("onCustomVideoSizeChanged", lambda *a: time.sleep(0.001))
+        cd.force_log(False)
+        cd.agora_init(b"app", 0)
+        cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
+        cd.agora_add_uid_map_obs_source(9, obs.capsim_add_rtc_source(b"nine"))
+        def engine_side():
+            n = 0
+            while True:
+                n += 1
+                sim.rtcsim_push_render_frame(9, 32 + 2 * (n % 5), 16, 0)
+        for _ in range(3):
+            threading.Thread(target=engine_side, daemon=True).start()
+        time.sleep(0.3)
+        done()
+    """)
+    assert "Fatal" not in r.proc.stderr
+    assert r.proc.stderr == ""

@@ -44,15 +44,36 @@
     X(remove_dshow_sceneitem, Py_remove_dshow_sceneitem, "void remove_dshow_sceneitem(): remove dshow sceneitem") \
     X(remove_image_sceneitem, Py_remove_image_sceneitem, "void remove_image_sceneitem(): remove image sceneitem") \
     X(set_dshow_source_preview, Py_set_dshow_source_preview, "int set_dshow_source_preview(int disabled[, int hwnd, int left, int top, int width, int height]): camera previewing in a child window") \
+    X(start_recording, Py_start_recording, "int start_recording()") \
+    X(stop_recording, Py_stop_recording, "void stop_recording()") \
+    X(start_mic_rendering, Py_start_mic_rendering, "void start_mic_rendering()") \
+    X(stop_mic_rendering, Py_stop_mic_rendering, "void stop_mic_rendering()") \
+    X(config_stream_settings, Py_config_stream_settings, "int config_stream_settings(string url, string key, int use_auth[, string username, string passwd]): set streaming params") \
+    X(start_streaming, Py_start_streaming, "int start_streaming()") \
+    X(stop_streaming, Py_stop_streaming, "void stop_streaming()") \
+    X(force_stop_streaming, Py_force_stop_streaming, "void force_stop_streaming()") \
+    X(SendSyncMessage, Py_SendSyncMessage, "int SendSyncMessage(string func, string strVal): send synchronous message") \
+    X(SendSyncMessageAmfT, Py_SendSyncMessageAmfT, "int SendSyncMessageAmfT(string func, string strVal, int iAmfType): send synchronous message") \
+    X(start_streaming_and_recording, Py_start_streaming_and_recording, "int start_streaming_and_recording(int stream_enable, int record_enable)") \
+    X(stop_streaming_and_recording, Py_stop_streaming_and_recording, "void stop_streaming_and_recording()") \
+    X(get_stream_state, Py_get_stream_state, "int get_stream_state()") \
+    X(get_record_state, Py_get_record_state, "int get_record_state()") \
     X(create_display, Py_create_display, "unimplemented") \
     X(create_display_by_size, Py_create_display_by_size, "unimplemented") \
     X(resize_display, Py_resize_display, "unimplemented") \
     X(remove_all_sources, Py_remove_all_sources, "void remove_all_sources()") \
     X(dump_source_info, Py_dump_source_info, "void dump_source_info(): dump source infos in blogs") \
     X(get_monitor_size, Py_get_monitor_size, "string get_monitor_size(): 'width,height' is returned") \
+    X(set_int, Py_set_int, "void set_int(int key, int value[, int onTheFly])") \
+    X(set_string, Py_set_string, "void set_string(int key, string value[, int onTheFly, string encoding])") \
+    X(set_float, Py_set_float, "void set_float(int key, float value[, int onTheFly])") \
+    X(set_bool, Py_set_bool, "void set_bool(int key, int value[, int onTheFly])") \
     X(list_video_devices, Py_list_video_devices, "string list_video_devices(): returns [{'id':..., 'desc':...}, {'id':..., 'desc': ...}]") \
     X(list_video_resolutions, Py_list_video_resolutions, "string list_video_resolutions(): returns [{'id':..., 'res_list': ['w1xh1', 'w2xh2', ...]}, {'id':..., 'res_list': ['w1xh1', 'w2xh2', ...]}]") \
     X(list_audio_devices, Py_list_audio_devices, "string list_audio_devices(int input): returns [{'id':..., 'desc':...}, {'id':..., 'desc': ...}]") \
+    X(reload_record_encoder_json, Py_reload_record_encoder_json, "int reload_record_encoder_json(string filename_or_json, int mode): mode == 0: reload from encrypted json file; mode == 1: reload from plain json string") \
+    X(reload_stream_encoder_json, Py_reload_stream_encoder_json, "int reload_stream_encoder_json(string filename_or_json, int mode): mode == 0: reload from encrypted json file; mode == 1: reload from plain json string") \
+    X(reload_encoder_json, Py_reload_encoder_json, "invoke reload_stream_encoder_json && reload_record_encoder_json inside") \
     X(pick_available_port, Py_pick_available_port, "int pick_available_port(string ip, int portMin, int portMax): pick an available TCP port") \
     X(monitor_startup, Py_monitor_startup, "e.g. stagehand.monitor_startup(os.getpid(), './monitor/moxival.dll', './monitor/')") \
     X(monitor_ping, Py_monitor_ping, "e.g. stagehand.monitor_ping('www.example.com', 4, 2000, 5000)") \
@@ -116,6 +137,7 @@
     X(list_desktops, Py_list_desktops, "obs_list_desktops") \
     X(query_media_played_time, Py_query_media_played_time, "obs_query_media_played_time") \
     X(set_config_json, Py_set_config_json, "obs_set_config_json") \
+    X(set_rtmp_stream_drop_threshold, Py_set_rtmp_stream_drop_threshold, "set_rtmp_stream_drop_threshold") \
     X(get_scene_canvas_size_debug, Py_get_scene_canvas_size_debug, "obs_get_scene_canvas_size_debug") \
     X(load_oss, Py_load_oss, "load oss dynamic library") \
     X(oss_upload, Py_oss_upload, "upload the file through C++ OSS SDK") \
@@ -126,4 +148,5 @@
     X(get_output_frame_func, Py_get_output_frame_func, "rtc interactive") \
     X(get_uid_source, Py_get_uid_source, "rtc interactive") \
     X(take_obs_default_mic, Py_take_obs_default_mic, "rtc interactive") \
-    X(drop_obs_default_mic, Py_drop_obs_default_mic, "rtc interactive")
+    X(drop_obs_default_mic, Py_drop_obs_default_mic, "rtc interactive") \
+    X(SendRtmpStreamText, Py_SendSyncTextAmfT, "send rtmp text")

@@ -35,9 +35,9 @@ constexpr const char* kPickPortProgram =
     "    finally:\n"
     "        attempt.close()\n";
 
+// The addresses in the resolver's order, joined by commas; a failed lookup leaves no result.
 constexpr const char* kDnsProgram =
     "import socket\n"
-    "sip = ''\n"
     "sip = ','.join(socket.gethostbyname_ex(domain)[2])\n";
 
 constexpr const char* kMonitorStartupProgram =

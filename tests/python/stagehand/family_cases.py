@@ -32,15 +32,16 @@ class _Any:
 ANY = _Any()  # an argument whose value the test does not fix (a buffer's address)
 
 
-def run_cases(stagehand, cases, loaded=True):
-    """Runs [(call, program)] in one child; gives [{"result", "calls", "out"}] in order."""
+def run_cases(stagehand, cases, loaded=True, whole_run=False):
+    """Runs [(call, program)] in one child; gives [{"result", "calls", "out"}] in order (with
+    `whole_run`, the child's run, whose value that list is)."""
     pairs = [[call, program] for call, program in cases]
     run = stagehand(f"""
         from family_cases import child_run
         {"sh.load()" if loaded else "lib()"}
         report(child_run(sh, {pairs!r}))
     """)
-    return run.value
+    return run if whole_run else run.value
 
 
 def _outcome(result):

@@ -38,6 +38,7 @@ public:
     // The engine operations: each family adds one line `#include "app_ops_<family>.inc"` here.
     // An .inc begins with `public:` and may end with a `private:` section for its own state.
 #include "app_ops_channel.inc"
+#include "app_ops_video.inc"
 
 protected:
     // Protected so that a test can make an engine owner of its own beside the instance.

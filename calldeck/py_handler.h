@@ -65,6 +65,7 @@ public:
     // The engine's events: each family adds one line `#include "events_<family>.inc"` here
     // with the declarations of the events it handles.
 #include "events_channel.inc"
+#include "events_video.inc"
 
     // The first callable registered under a name stays; null names and callables are ignored.
     virtual void PushCallback(const char* eventName, void* callable);

@@ -69,8 +69,27 @@
     X(set_float, Py_set_float, "void set_float(int key, float value[, int onTheFly])") \
     X(set_bool, Py_set_bool, "void set_bool(int key, int value[, int onTheFly])") \
     X(list_video_devices, Py_list_video_devices, "string list_video_devices(): returns [{'id':..., 'desc':...}, {'id':..., 'desc': ...}]") \
+    X(set_video_device, Py_set_video_device, "void set_video_device(string device_id): select a video device, in which 'device_id' was returned by list_video_devices()") \
     X(list_video_resolutions, Py_list_video_resolutions, "string list_video_resolutions(): returns [{'id':..., 'res_list': ['w1xh1', 'w2xh2', ...]}, {'id':..., 'res_list': ['w1xh1', 'w2xh2', ...]}]") \
+    X(set_video_resolution, Py_set_video_resolution, "void set_video_resolution(int width, int height): select resolution for the current video device") \
+    X(get_video_resolution, Py_get_video_resolution, "string get_video_resolution(): 'width,height' is returned") \
     X(list_audio_devices, Py_list_audio_devices, "string list_audio_devices(int input): returns [{'id':..., 'desc':...}, {'id':..., 'desc': ...}]") \
+    X(set_audio_device, Py_set_audio_device, "void set_audio_device(string device_id, int input, string device_desc): select an input/output audio device, in which device_id & device_desc were returned by list_audio_devices()") \
+    X(get_volume_level, Py_get_volume_level, "float get_volume_level(int input): returns the volume level at this moment, range: [0.0, 1.0]") \
+    X(get_sys_volume, Py_get_sys_volume, "int get_sys_volume(string device_id, int input): returns the volume of an audio device, range: [0, 100]") \
+    X(set_sys_volume, Py_set_sys_volume, "int set_sys_volume(string device_id, int input, int sys_volume): set the volume of an audio device") \
+    X(get_sys_mute, Py_get_sys_mute, "int get_sys_mute(string device_id, int input): returns whether the audio device is mute(1) or not(0)") \
+    X(set_sys_mute, Py_set_sys_mute, "int set_sys_mute(string device_id, int input, int mute): set either the audio device to mute(1) or not(0)") \
+    X(is_playback_muted, Py_is_playback_muted, "int is_playback_muted(): returns whether the playback audio is disabled(1) or not(0)") \
+    X(set_playback_muted, Py_set_playback_muted, "void set_playback_muted(int mute): set either the playback audio to disabled(1) or not(0)") \
+    X(is_mic_muted, Py_is_mic_muted, "int is_mic_muted(): returns whether the input audio is disabled(1) or not(0)") \
+    X(set_mic_muted, Py_set_mic_muted, "void set_mic_muted(int mute): set either the input audio to disabled(1) or not(0)") \
+    X(get_audio_boost, Py_get_audio_boost, "string get_audio_boost(string device_id): returns audio boost info like 'cur_level_db,min_level_db,max_level_db,step_level_db'") \
+    X(set_audio_boost, Py_set_audio_boost, "int set_audio_boost(string device_id, int level_db): set boost of the specified audio device") \
+    X(get_volume_multiplier, Py_get_volume_multiplier, "float get_volume_multiplier(int input)") \
+    X(set_volume_multiplier, Py_set_volume_multiplier, "void set_volume_multiplier(int input, float multiplier)") \
+    X(set_denoise_level, Py_set_denoise_level, "void set_denoise_level(int denoise_level)") \
+    X(get_denoise_level, Py_get_denoise_level, "int get_denoise_level(): returns the denoise level") \
     X(reload_record_encoder_json, Py_reload_record_encoder_json, "int reload_record_encoder_json(string filename_or_json, int mode): mode == 0: reload from encrypted json file; mode == 1: reload from plain json string") \
     X(reload_stream_encoder_json, Py_reload_stream_encoder_json, "int reload_stream_encoder_json(string filename_or_json, int mode): mode == 0: reload from encrypted json file; mode == 1: reload from plain json string") \
     X(reload_encoder_json, Py_reload_encoder_json, "invoke reload_stream_encoder_json && reload_record_encoder_json inside") \

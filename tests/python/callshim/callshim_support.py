@@ -31,6 +31,13 @@ def report(value):
     sys.stdout.flush()
 '''
 
+# After PRELUDE, for the real libcalldeck: its own test harness, from its suite's folder.
+REAL_PRELUDE = r'''
+sys.path.insert(0, %r)
+import threading, time
+import calldeck_harness as h
+'''
+
 
 def results(proc):
     """The values a child reported, in order; fails with the child's output if it crashed."""

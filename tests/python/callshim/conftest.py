@@ -4,7 +4,7 @@ import os
 
 import pytest
 
-from callshim_support import PRELUDE
+from callshim_support import PRELUDE, REAL_PRELUDE
 
 
 def _runner(child, lib_dirs, env=None):
@@ -37,3 +37,12 @@ def nolib(child, lib_dir, tmp_path):
     run = _runner(child, [lib_dir], env={"LD_LIBRARY_PATH": str(empty)})
     run.search_dir = empty
     return run
+
+
+@pytest.fixture
+def real(child, lib_dir):
+    """A child whose loader finds the real libcalldeck with the simulated engine, with libcalldeck's
+    test harness (the engine journal, the RTC log, a listener) imported as h."""
+    harness = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "calldeck")
+    runner = _runner(child, [lib_dir])
+    return lambda code, **kwargs: runner(REAL_PRELUDE % harness + code, **kwargs)

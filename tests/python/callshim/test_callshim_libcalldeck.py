@@ -1,0 +1,126 @@
+"""callshim over the real libcalldeck with the simulated engine: binding, logging set-up,
+registration in Python mode, socket mode, texts reaching the engine, callbacks into the module."""
+import os
+import subprocess
+
+import pytest
+
+from callshim_cases import CALLS
+from callshim_support import results
+
+TABLE_NAMES = {line.split("(")[0] for _, line, _ in CALLS} | {"force_log", "push_callback"}
+
+# Frames of user 1001 routed into a capture source, so that each size change reaches the
+# registered "onCustomVideoSizeChanged" callable from a thread of its own.
+ROUTE_FRAMES = r'''
+callshim.set_output_frame_func(h.obs.obs_brivo_get_output_frame_func())
+callshim.add_uid_source(1001, h.obs.capsim_add_rtc_source(b"user-1001"))
+'''
+
+
+def test_every_export_of_libcalldeck_is_one_callshim_binds(lib_dir):
+    symbols = subprocess.run(["nm", "-D", "--defined-only", os.path.join(lib_dir, "libcalldeck.so")],
+                             capture_output=True, text=True, check=True).stdout.split("\n")
+    exported = {line.split()[-1] for line in symbols if " T " in line}
+    interface = {name for name in exported
+                 if name.startswith("agora_") or name in ("say_hi", "force_log", "push_callback")}
+    assert len(TABLE_NAMES) == 132
+    assert interface - TABLE_NAMES == set()
+
+
+@pytest.mark.parametrize("verbose, debug_shown", [(1, True), (5, False)])
+def test_load_sets_up_libcalldeck_logging(real, verbose, debug_shown):
+    proc = real(r'''
+report(callshim.load(%d))
+report(h.log_files())
+''' % verbose)
+    loaded, files = results(proc)
+    assert loaded == 1
+    assert len(files) == 1 and files[0].endswith("_rtc.log")
+    assert ("[DEBUG]: APP log->" + files[0] in proc.stdout) == debug_shown
+
+
+@pytest.mark.parametrize("register_first", [True, False])
+def test_python_mode_first_callable_wins_and_each_gains_a_reference(real, register_first):
+    proc = real(r'''
+callshim.load(5)
+calls = []
+a = lambda *args: calls.append(["a", list(args)])
+b = lambda *args: calls.append(["b", list(args)])
+entries = [["onCustomVideoSizeChanged", a], ["onCustomVideoSizeChanged", b]]
+before = [sys.getrefcount(a), sys.getrefcount(b)]
+if %r:
+    callshim.register_callback(entries)
+    started = callshim.init("app", 0)
+else:
+    started = callshim.init("app", 0)
+    callshim.register_callback(entries)
+''' % register_first + ROUTE_FRAMES + r'''
+answers = [h.sim.rtcsim_push_render_frame(1001, 640, 360, 0), h.sim.rtcsim_push_render_frame(1001, 320, 180, 0)]
+h.wait_for(lambda: len(calls) >= 2)
+time.sleep(0.1)
+report([started, answers, sorted(calls), [sys.getrefcount(a) - before[0], sys.getrefcount(b) - before[1]]])
+''')
+    assert results(proc) == [[1, [1, 1], [["a", [1001, 320, 180]], ["a", [1001, 640, 360]]], [1, 1]]]
+
+
+def test_a_callable_can_call_back_into_the_module(real):
+    proc = real(r'''
+callshim.load(5)
+answers = []
+def notice(uid, width, height):
+    # From libcalldeck's own thread, holding the interpreter lock: each call releases it again.
+    answers.append([callshim.init("again", 0), callshim.remove_uid_source(uid), callshim.say_hi()])
+callshim.register_callback([["onCustomVideoSizeChanged", notice]])
+report(callshim.init("app", 0))
+''' + ROUTE_FRAMES + r'''
+h.sim.rtcsim_push_render_frame(1001, 640, 360, 0)
+h.wait_for(lambda: answers)
+report(answers)
+''', timeout=30)
+    started, answers = results(proc)
+    assert started == 1
+    assert answers == [[0, None, None]]
+    assert "Hello from RTC module" in proc.stdout
+
+
+def test_socket_mode_init_connects_to_the_listener_and_shutdown_says_quit(real):
+    proc = real(r'''
+callshim.load(5)
+listener = h.Listener()
+report(callshim.init("app", listener.port))
+''' + ROUTE_FRAMES + r'''
+h.sim.rtcsim_push_render_frame(1001, 640, 360, 0)
+callshim.shutdown(1)
+report([[m["fn"], m["priority"], m["data"]] for m in listener.wait(2)])
+report(listener.connections())
+''', timeout=30)
+    assert results(proc) == [1, [["onCustomVideoSizeChanged", 1, {"uid": 1001, "nw": 640, "nh": 360}],
+                                 ["onQuit", 0, {}]], 1]
+
+
+def test_an_empty_application_id_reaches_the_engine_as_no_text(real):
+    proc = real(r'''
+callshim.load(5)
+for app_id in ("", b"", "app", b"\x00app"):
+    h.sim.rtcsim_reset()
+    callshim.init(app_id, 0)
+    report([args[0]["appId"] for name, args in h.journal() if name == "initialize"])
+    callshim.shutdown(2)
+''')
+    assert results(proc) == [[None], [None], ["app"], [None]]
+
+
+def test_flags_reach_libcalldeck_as_true_only_for_1(real):
+    proc = real(r'''
+callshim.load(5)
+for sync in (1, 2, -1, True):
+    callshim.init("app", 0)
+    h.sim.rtcsim_reset()
+    callshim.shutdown(sync)
+    report([args for name, args in h.journal() if name == "release"])
+report([message for level, message in h.log() if message.startswith("Shutdown Args:")])
+''')
+    assert results(proc) == [[[True]], [[False]], [[False]], [[True]],
+                             ["Shutdown Args:[sync:true]", "Shutdown Args:[sync:false]",
+                              "Shutdown Args:[sync:false]", "Shutdown Args:[sync:true]"]]

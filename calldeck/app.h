@@ -39,6 +39,7 @@ public:
     // An .inc begins with `public:` and may end with a `private:` section for its own state.
 #include "app_ops_channel.inc"
 #include "app_ops_video.inc"
+#include "app_ops_audio.inc"
 
 protected:
     // Protected so that a test can make an engine owner of its own beside the instance.

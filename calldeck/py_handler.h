@@ -66,13 +66,14 @@ public:
     // with the declarations of the events it handles.
 #include "events_channel.inc"
 #include "events_video.inc"
+#include "events_audio.inc"
 
     // The first callable registered under a name stays; null names and callables are ignored.
     virtual void PushCallback(const char* eventName, void* callable);
     bool onCaptureVideoFrame(agora::media::IVideoFrameObserver::VideoFrame& frame) override;
     bool onRenderVideoFrame(unsigned int uid,
                             agora::media::IVideoFrameObserver::VideoFrame& frame) override;
-    // The audio-frame operations (audio family) follow here.
+#include "audio_frames.inc"
 
     // Hands one event on in the current mode. pyFormat null: socket only, nothing in Python mode.
     void _Deliver(const char* eventName, int priority, std::initializer_list<EventMember> data,

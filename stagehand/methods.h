@@ -103,6 +103,18 @@
     X(monitor_speedtest_async_result, Py_monitor_speedtest_async_result, "e.g. stagehand.monitor_speedtest_async_result(task_no)") \
     X(monitor_shutdown, Py_monitor_shutdown, "e.g. stagehand.monitor_shutdown()") \
     X(get_blog_path, Py_get_blog_path, "string get_blog_path(): returns blog file path") \
+    X(murmo_load, Py_murmo_load, "int murmo_load(): load the audio file player library, import its functions and initialize it") \
+    X(murmo_unload, Py_murmo_unload, "void murmo_unload(): unload the audio file player library and destroy it") \
+    X(murmo_open, Py_murmo_open, "int murmo_open(string filepath, bool loop): start playing audio file") \
+    X(murmo_close, Py_murmo_close, "void murmo_close(): stop playing audio file") \
+    X(murmo_pause, Py_murmo_pause, "void murmo_pause(): pause playing audio file") \
+    X(murmo_resume, Py_murmo_resume, "void murmo_resume(): resume playing audio file") \
+    X(murmo_seek, Py_murmo_seek, "int murmo_seek(int seconds): seek to position") \
+    X(murmo_loop, Py_murmo_loop, "void murmo_loop(bool enable): enable looping or not") \
+    X(murmo_time, Py_murmo_time, "int murmo_time(): query current time (in sec) of playing") \
+    X(murmo_duration, Py_murmo_duration, "int murmo_duration(): query duration of the audio file") \
+    X(murmo_as_playback, Py_murmo_as_playback, "void murmo_as_playback(bool enable): use audio file as the playback or not") \
+    X(murmo_fix, Py_murmo_fix, "void murmo_fix(): copy self-provided XAudio2_7.dll, which is used by SDL2.dll") \
     X(pre_dev_test, Py_pre_dev_test, "In fact, use this interface as less as possible") \
     X(show_cam_preview, Py_show_cam_preview, "Unique entrance for create camera source and set the preview available") \
     X(set_cam_snap_frame_rate, Py_set_cam_snap_frame_rate, "Set the camera snapping frame rate, it is work on Mac, but sometimes has no effect on Windows") \

@@ -170,7 +170,7 @@ METHODS = [
 ]
 
 # The families and single functions built so far; the module must have all of them.
-BUILT_FAMILIES = {"startup", "handoff", "sources", "scenes", "camera_media", "output", "programs", "devices"}
+BUILT_FAMILIES = {"startup", "handoff", "sources", "scenes", "camera_media", "output", "programs", "devices", "murmo"}
 BUILT_FUNCTIONS = {"create_image_source", "create_display", "list_video_devices", "list_video_resolutions",
                    "list_audio_devices", "list_traceable_window"}
 

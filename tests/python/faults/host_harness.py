@@ -8,6 +8,7 @@ import socket
 import struct
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "calldeck"))
 
@@ -62,6 +63,15 @@ class Flood:
             size += 1
             sim.rtcsim_set_remote_size(REMOTE, 64 + 16 * (size % 4), 36)
             self.stopping.wait(0.002)
+
+    def wait_stalled(self, timeout=60):
+        """Waits until no event got through for a while (the engine's threads wait in their
+        sends); False when they kept going."""
+        def stalled():
+            before = sum(self.fired)
+            time.sleep(0.3)
+            return sum(self.fired) == before
+        return wait_for(stalled, timeout)
 
     def stop(self):
         self.stopping.set()

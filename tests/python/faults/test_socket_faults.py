@@ -4,6 +4,7 @@ throughout; the process must not crash or hang, and what the host reads must be 
 messages in the order they were sent."""
 import re
 
+import pytest
 from calldeck_log import parse_log
 
 
@@ -11,23 +12,25 @@ def warnings(stdout):
     return [m for level, m in parse_log(stdout.splitlines()) if level == "WARN"]
 
 
-def test_host_closing_its_socket_mid_stream(host):
+@pytest.mark.parametrize("engine_waiting", [False, True], ids=["while reading", "while the engine waits in its send"])
+def test_host_closing_its_socket_mid_stream(host, engine_waiting):
     r = host("""
-        listener = HostListener()
+        listener = HostListener(receive_buffer=4096)
         start_call(listener.port)
         flood = Flood()
-        wait_for(lambda: len(listener.data()) > 20000)
+        assert wait_for(lambda: len(listener.data()) > 20000)
         listener.pause()
+        if %r:
+            assert flood.wait_stalled()
         read = listener.data()
         listener.close()
         fired = sum(flood.fired)
-        wait_for(lambda: sum(flood.fired) > fired + 500)
-        total = flood.stop()
+        assert wait_for(lambda: sum(flood.fired) > fired + 500)
+        flood.stop()
         callshim.shutdown(1)
         messages, rest = split_messages(read)
-        done(messages=len(messages), fired=total, frames=obs.capsim_frame_count(
-            stagehand35.get_uid_source("rtc-9")))
-    """, timeout=120)
+        done(messages=len(messages), frames=obs.capsim_frame_count(stagehand35.get_uid_source("rtc-9")))
+    """ % engine_waiting, timeout=120)
     assert r["messages"] > 100
     assert r["frames"] > 0
     lines = warnings(r.stdout)
@@ -42,11 +45,7 @@ def test_host_that_stops_reading_then_reads_again_gets_every_message_whole(host)
         start_call(listener.port)
         listener.pause()
         flood = Flood(threads=1)
-        time.sleep(1.5)
-        # By now the engine's thread waits in its send while the host does not read.
-        before = sum(flood.fired)
-        time.sleep(0.5)
-        stalled = sum(flood.fired) == before
+        waited = flood.wait_stalled()
         listener.resume()
         time.sleep(0.5)
         total = flood.stop()
@@ -58,7 +57,7 @@ def test_host_that_stops_reading_then_reads_again_gets_every_message_whole(host)
         messages, rest = split_messages(listener.data())
         joined = [m["data"]["elapsed"] for m in messages
                   if m["fn"] == "onUserJoined" and m["data"]["uid"] == 100]
-        done(stalled=stalled, fired=total, joined=joined, rest=len(rest),
+        done(stalled=waited, fired=total, joined=joined, rest=len(rest),
              notices=sum(m["fn"] == "onCustomVideoSizeChanged" for m in messages),
              last=messages[-1]["fn"])
     """, timeout=120)

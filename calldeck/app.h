@@ -37,6 +37,7 @@ public:
 
     // The engine operations: each family adds one line `#include "app_ops_<family>.inc"` here.
     // An .inc begins with `public:` and may end with a `private:` section for its own state.
+#include "app_ops_channel.inc"
 #include "app_ops_video.inc"
 #include "app_ops_audio.inc"
 

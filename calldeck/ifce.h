@@ -77,5 +77,6 @@ CALLDECK_EXPORTS_CORE(CALLDECK_DECLARE_EXPORT)
 }
 
 // The families' export rows follow, one `#include "ifce_<family>.h"` line each.
+#include "ifce_channel.h"
 #include "ifce_video.h"
 #include "ifce_audio.h"

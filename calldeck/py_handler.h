@@ -64,6 +64,7 @@ public:
 
     // The engine's events: each family adds one line `#include "events_<family>.inc"` here
     // with the declarations of the events it handles.
+#include "events_channel.inc"
 #include "events_video.inc"
 #include "events_audio.inc"
 

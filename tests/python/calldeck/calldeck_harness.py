@@ -41,6 +41,36 @@ for _name, _res, _args in [
 ]:
     _sig(cd, _name, _res, *_args)
 
+# The channel exports.
+CHANNEL = [
+    ("agora_set_channel_profile", i, (i,)),
+    ("agora_set_client_role", i, (i,)),
+    ("agora_join_channel", i, (s, s, s, u)),
+    ("agora_leave_channel", i, ()),
+    ("agora_renew_token", i, (s,)),
+    ("agora_enable_web_sdk_interoperability", i, (b,)),
+    ("agora_run_echo_test", i, (b,)),
+    ("agora_run_lastmile_test", i, (b,)),
+    ("agora_set_encryption_secret", i, (s,)),
+    ("agora_set_encryption_mode", i, (s,)),
+    ("agora_create_data_stream", i, (C.POINTER(C.c_int), b, b)),
+    ("agora_send_stream_message", i, (i, s, u)),
+    ("agora_switch_channel", i, (s, s)),
+    ("agora_get_connection_state", i, ()),
+    ("agora_register_local_user_account", i, (s, s)),
+    ("agora_join_channel_with_user_account", i, (s, s, s)),
+    ("agora_get_user_info_by_user_account", i, (s,)),
+    ("agora_get_user_info_by_uid", i, (u,)),
+    ("agora_stop_channel_media_relay", i, ()),
+    ("agora_set_local_publish_fallback_option", i, (i,)),
+    ("agora_set_remote_subscribe_fallback_option", i, (i,)),
+    ("agora_set_remote_user_priority", i, (u, i)),
+    ("agora_start_lastmile_probe_test", i, (b, b, u, u)),
+    ("agora_stop_lastmile_probe_test", i, ()),
+]
+for _name, _res, _args in CHANNEL:
+    _sig(cd, _name, _res, *_args)
+
 for _name, _res, _args in [
     ("rtcsim_reset", None, ()),
     ("rtcsim_set_auto", None, (i,)),

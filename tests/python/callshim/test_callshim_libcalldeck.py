@@ -124,3 +124,65 @@ report([message for level, message in h.log() if message.startswith("Shutdown Ar
     assert results(proc) == [[[True]], [[False]], [[False]], [[True]],
                              ["Shutdown Args:[sync:true]", "Shutdown Args:[sync:false]",
                               "Shutdown Args:[sync:false]", "Shutdown Args:[sync:true]"]]
+
+
+# A call, the argument line libcalldeck logs for it, and the engine calls it makes.
+ARGUMENT_LINES = [
+    ("set_video_profile(1050, 2)", "SetVideoProfile Args:[profile:1050], [swap:0]",
+     [["setVideoProfile", [1050, False]]]),
+    ("enable_local_video(1)", "EnableLocalVideo Args:1", None),
+    ("mute_remote_video_stream(-1, 1)", "MuteRemoteVideoStream Args:[uid:4294967295], [mute:1]",
+     [["params.setObject", ["rtc.video.mute_peer", '{"uid":4294967295,"mute":true}']]]),
+    ("setup_remote_video(2**32 + 7, -2**63, 3)", "SetupRemoteVideo Args:[uid:7], [wndId:-9223372036854775808], [type:3]",
+     None),
+    ("add_video_watermark('', 1, 2, 3, 4)", "AddVideoWatermark Args:[url:(null)], [pos:1,2,3,4]",
+     [["addVideoWatermark", [{"url": None, "x": 1, "y": 2, "width": 3, "height": 4}]]]),
+    ("add_video_watermark(b'/w.png', 1, 2, 3, 4)", "AddVideoWatermark Args:[url:/w.png], [pos:1,2,3,4]",
+     [["addVideoWatermark", [{"url": "/w.png", "x": 1, "y": 2, "width": 3, "height": 4}]]]),
+    ("start_screen_capture_by_window_id(2**33, 1, 2, 3, 4, 1280, 720, 15, 0, 2)",
+     "StartScreenCaptureByWindowId Args: [llWndId:8589934592], [iRegionX:1], [iRegionY:2], [iRegionWidth:3],"
+     " [iRegionHeight:4], [iScparamsWidth:1280], [iScparamsHeight:720], [iScparamsFrameRate:15],"
+     " [iScparamsBitrate:0], [bScparamsCapbureMouseCursor:0]", None),
+]
+
+
+def test_arguments_reach_libcalldeck_as_its_log_and_the_engine_show_them(real):
+    proc = real(r'''
+callshim.load(5)
+callshim.init("app", 0)
+for expr in %r:
+    lines_before = len(h.log())
+    h.sim.rtcsim_reset()
+    result = eval("callshim." + expr)
+    report([result, h.log()[lines_before][1], h.journal()])
+''' % [expr for expr, _, _ in ARGUMENT_LINES])
+    got = results(proc)
+    assert len(got) == len(ARGUMENT_LINES)
+    for (expr, line, calls), (result, logged, journal) in zip(ARGUMENT_LINES, got):
+        assert (expr, result, logged) == (expr, 0, line)
+        if calls is not None:
+            assert (expr, journal) == (expr, calls)
+
+
+def test_a_synchronous_shutdown_returns_while_events_reach_python(real):
+    # The engine's callback thread needs the interpreter lock for each event; the shutdown waits
+    # for that thread, so it can only end because the call released the lock.
+    proc = real(r'''
+callshim.load(5)
+delivered = []
+callshim.register_callback([["onUserMuteVideo", lambda uid, muted: delivered.append(uid)]])
+report(callshim.init("app", 0))
+answers = []
+def flood():
+    while not answers or answers[-1] == 0:
+        answers.append(h.fire("onUserMuteVideo", len(answers) + 1, True))
+threads = [threading.Thread(target=flood) for _ in range(2)]
+for thread in threads:
+    thread.start()
+h.wait_for(lambda: len(delivered) >= 50)
+report(callshim.shutdown(1))
+for thread in threads:
+    thread.join(10)
+report([len(delivered) >= 50, answers[-1], any(thread.is_alive() for thread in threads)])
+''', timeout=60)
+    assert results(proc) == [1, None, [True, -1, False]]

@@ -1,0 +1,3 @@
+#include "ifce_channel.h"
+
+CALLDECK_EXPORTS_CHANNEL(CALLDECK_DEFINE_EXPORT)

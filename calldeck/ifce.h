@@ -80,3 +80,4 @@ CALLDECK_EXPORTS_CORE(CALLDECK_DECLARE_EXPORT)
 #include "ifce_channel.h"
 #include "ifce_video.h"
 #include "ifce_audio.h"
+#include "ifce_devices.h"

@@ -1,0 +1,3 @@
+#include "ifce_devices.h"
+
+CALLDECK_EXPORTS_DEVICES(CALLDECK_DEFINE_EXPORT)

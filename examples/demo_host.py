@@ -317,15 +317,15 @@ class Call:
         """Shuts down what was started; the quit message ends the event socket's reading."""
         if self.rtc_started:
             self.rtc_started = False
-            self.callshim.shutdown(1)
             self.step("callshim.shutdown(1)")
+            self.callshim.shutdown(1)
         if self.socket_events:
             self.socket_events.stop(EVENT_TIMEOUT if self.summary else 0)
             self.quit_received = self.socket_events.quit.is_set()
         if self.capture_started:
             self.capture_started = False
-            self.stagehand35.shutdown()
             self.step("stagehand35.shutdown()")
+            self.stagehand35.shutdown()
 
     def problems(self):
         found = []

@@ -41,6 +41,7 @@ public:
 #include "app_ops_video.inc"
 #include "app_ops_audio.inc"
 #include "app_ops_devices.inc"
+#include "app_ops_streaming.inc"
 
 protected:
     // Protected so that a test can make an engine owner of its own beside the instance.

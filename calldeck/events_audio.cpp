@@ -14,7 +14,8 @@ std::string speaker_list(const agora::rtc::AudioVolumeInfo* speakers, unsigned i
         if (i > 0) {
             list += ", ";
         }
-        list += "{\"uid\":" + std::to_string(speakers[i].uid) + ",\"vol\":" + std::to_string(speakers[i].volume) + "}";
+        list += "{\"uid\":" + std::to_string(speakers[i].uid) +
+                ",\"vol\":" + std::to_string(speakers[i].volume) + "}";
     }
     list += "]";
     return list;
@@ -38,26 +39,34 @@ std::string escaped_quotes(const std::string& list) {
 
 void PyAgoraEventHandler::onAudioQuality(agora::rtc::uid_t uid, int quality, unsigned short delay,
                                          unsigned short lost) {
-    SMP_LOG(smplog::SMP_INFO, "%s callback, uid:%u, quality:%d, delay:%u, lost:%u", "onAudioQuality", uid, quality,
-            static_cast<unsigned int>(delay), static_cast<unsigned int>(lost));
+    SMP_LOG(smplog::SMP_INFO, "%s callback, uid:%u, quality:%d, delay:%u, lost:%u", "onAudioQuality", uid,
+            quality, static_cast<unsigned int>(delay), static_cast<unsigned int>(lost));
     _Deliver("onAudioQuality", 1,
-             {{"uid", uid}, {"quality", quality}, {"delay", static_cast<int>(delay)}, {"lost", static_cast<int>(lost)}},
+             {{"uid", uid},
+              {"quality", quality},
+              {"delay", static_cast<int>(delay)},
+              {"lost", static_cast<int>(lost)}},
              "IiHH", uid, quality, delay, lost);
 }
 
 void PyAgoraEventHandler::onLocalAudioStateChanged(agora::rtc::LOCAL_AUDIO_STREAM_STATE state,
                                                    agora::rtc::LOCAL_AUDIO_STREAM_ERROR error) {
     SMP_LOG(smplog::SMP_INFO, "%s callback, state:%d, error:%d", "onLocalAudioStateChanged", state, error);
-    _Deliver("onLocalAudioStateChanged", 1, {{"state", static_cast<int>(state)}, {"error", static_cast<int>(error)}},
-             "ii", static_cast<int>(state), static_cast<int>(error));
+    _Deliver("onLocalAudioStateChanged", 1,
+             {{"state", static_cast<int>(state)}, {"error", static_cast<int>(error)}}, "ii",
+             static_cast<int>(state), static_cast<int>(error));
 }
 
-void PyAgoraEventHandler::onRemoteAudioStateChanged(agora::rtc::uid_t uid, agora::rtc::REMOTE_AUDIO_STATE state,
-                                                    agora::rtc::REMOTE_AUDIO_STATE_REASON reason, int elapsed) {
-    SMP_LOG(smplog::SMP_INFO, "%s callback, uid:%u, state:%d, reason:%d, elapsed:%d", "onRemoteAudioStateChanged", uid,
-            state, reason, elapsed);
+void PyAgoraEventHandler::onRemoteAudioStateChanged(agora::rtc::uid_t uid,
+                                                    agora::rtc::REMOTE_AUDIO_STATE state,
+                                                    agora::rtc::REMOTE_AUDIO_STATE_REASON reason,
+                                                    int elapsed) {
+    SMP_LOG(smplog::SMP_INFO, "%s callback, uid:%u, state:%d, reason:%d, elapsed:%d",
+            "onRemoteAudioStateChanged", uid, state, reason, elapsed);
     _Deliver("onRemoteAudioStateChanged", 1,
-             {{"uid", uid}, {"state", static_cast<int>(state)}, {"reason", static_cast<int>(reason)},
+             {{"uid", uid},
+              {"state", static_cast<int>(state)},
+              {"reason", static_cast<int>(reason)},
               {"elapsed", elapsed}},
              "Iiii", uid, static_cast<int>(state), static_cast<int>(reason), elapsed);
 }
@@ -68,8 +77,8 @@ void PyAgoraEventHandler::onAudioVolumeIndication(const agora::rtc::AudioVolumeI
     const std::string escaped = escaped_quotes(list);
     SMP_LOG(smplog::SMP_DEBUG, "%s(%s), [%d]", "onAudioVolumeIndication", escaped.c_str(), totalVolume);
     // The message builder escapes the list itself, so the message carries the same escaped text.
-    _Deliver("onAudioVolumeIndication", 1, {{"speakers", list}, {"totalVolume", totalVolume}}, "si", escaped.c_str(),
-             totalVolume);
+    _Deliver("onAudioVolumeIndication", 1, {{"speakers", list}, {"totalVolume", totalVolume}}, "si",
+             escaped.c_str(), totalVolume);
 }
 
 void PyAgoraEventHandler::onActiveSpeaker(agora::rtc::uid_t uid) {
@@ -83,17 +92,17 @@ void PyAgoraEventHandler::onUserMuteAudio(agora::rtc::uid_t uid, bool muted) {
 }
 
 void PyAgoraEventHandler::onAudioDeviceStateChanged(const char* deviceId, int deviceType, int deviceState) {
-    SMP_LOG(smplog::SMP_INFO, "%s callback, deviceId:%s, deviceType:%d, deviceState:%d", "onAudioDeviceStateChanged",
-            deviceId ? deviceId : "", deviceType, deviceState);
+    SMP_LOG(smplog::SMP_INFO, "%s callback, deviceId:%s, deviceType:%d, deviceState:%d",
+            "onAudioDeviceStateChanged", deviceId ? deviceId : "", deviceType, deviceState);
     _Deliver("onAudioDeviceStateChanged", 1,
-             {{"deviceId", deviceId}, {"deviceType", deviceType}, {"deviceState", deviceState}}, "sii", deviceId,
-             deviceType, deviceState);
+             {{"deviceId", deviceId}, {"deviceType", deviceType}, {"deviceState", deviceState}}, "sii",
+             deviceId, deviceType, deviceState);
 }
 
 void PyAgoraEventHandler::onAudioDeviceVolumeChanged(agora::rtc::MEDIA_DEVICE_TYPE deviceType, int volume,
                                                      bool muted) {
-    SMP_LOG(smplog::SMP_INFO, "%s callback, deviceType:%d, vol:%d, muted:%d", "onAudioDeviceVolumeChanged", deviceType,
-            volume, muted);
+    SMP_LOG(smplog::SMP_INFO, "%s callback, deviceType:%d, vol:%d, muted:%d", "onAudioDeviceVolumeChanged",
+            deviceType, volume, muted);
     _Deliver("onAudioDeviceVolumeChanged", 1,
              {{"deviceType", static_cast<int>(deviceType)}, {"volume", volume}, {"muted", muted}}, "iii",
              static_cast<int>(deviceType), volume, static_cast<int>(muted));
@@ -106,7 +115,8 @@ void PyAgoraEventHandler::onAudioMixingFinished() {
 
 void PyAgoraEventHandler::onAudioMixingStateChanged(agora::rtc::AUDIO_MIXING_STATE_TYPE state,
                                                     agora::rtc::AUDIO_MIXING_ERROR_TYPE errorCode) {
-    SMP_LOG(smplog::SMP_INFO, "%s callback, state:%d, errorCode:%d", "onAudioMixingStateChanged", state, errorCode);
+    SMP_LOG(smplog::SMP_INFO, "%s callback, state:%d, errorCode:%d", "onAudioMixingStateChanged", state,
+            errorCode);
     _Deliver("onAudioMixingStateChanged", 1,
              {{"state", static_cast<int>(state)}, {"errorCode", static_cast<int>(errorCode)}}, "ii",
              static_cast<int>(state), static_cast<int>(errorCode));
@@ -133,7 +143,8 @@ void PyAgoraEventHandler::onFirstRemoteAudioDecoded(agora::rtc::uid_t uid, int e
 }
 
 void PyAgoraEventHandler::onFirstLocalAudioFrame(int elapsed) {
-    SMP_LOG(smplog::SMP_INFO, "%s callback, elapsed:%u", "onFirstLocalAudioFrame", static_cast<unsigned int>(elapsed));
+    SMP_LOG(smplog::SMP_INFO, "%s callback, elapsed:%u", "onFirstLocalAudioFrame",
+            static_cast<unsigned int>(elapsed));
     _Deliver("onFirstLocalAudioFrame", 2, {{"elapsed", elapsed}}, "(i)", elapsed);
 }
 
@@ -149,9 +160,11 @@ void PyAgoraEventHandler::onLocalPublishFallbackToAudioOnly(bool isFallbackOrRec
              static_cast<int>(isFallbackOrRecover));
 }
 
-void PyAgoraEventHandler::onRemoteSubscribeFallbackToAudioOnly(agora::rtc::uid_t uid, bool isFallbackOrRecover) {
-    SMP_LOG(smplog::SMP_INFO, "%s callback, uid:%u, isFallbackOrRecover:%d", "onRemoteSubscribeFallbackToAudioOnly",
-            uid, isFallbackOrRecover);
-    _Deliver("onRemoteSubscribeFallbackToAudioOnly", 1, {{"uid", uid}, {"isFallbackOrRecover", isFallbackOrRecover}},
-             "Ii", uid, static_cast<int>(isFallbackOrRecover));
+void PyAgoraEventHandler::onRemoteSubscribeFallbackToAudioOnly(agora::rtc::uid_t uid,
+                                                               bool isFallbackOrRecover) {
+    SMP_LOG(smplog::SMP_INFO, "%s callback, uid:%u, isFallbackOrRecover:%d",
+            "onRemoteSubscribeFallbackToAudioOnly", uid, isFallbackOrRecover);
+    _Deliver("onRemoteSubscribeFallbackToAudioOnly", 1,
+             {{"uid", uid}, {"isFallbackOrRecover", isFallbackOrRecover}}, "Ii", uid,
+             static_cast<int>(isFallbackOrRecover));
 }

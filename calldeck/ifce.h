@@ -81,3 +81,4 @@ CALLDECK_EXPORTS_CORE(CALLDECK_DECLARE_EXPORT)
 #include "ifce_video.h"
 #include "ifce_audio.h"
 #include "ifce_devices.h"
+#include "ifce_streaming.h"

@@ -72,7 +72,8 @@ int AgoraApp::DisableAudio() {
     return _Call("DisableAudio", [&] { return engine->disableAudio(); });
 }
 
-int AgoraApp::SetAudioProfile(agora::rtc::AUDIO_PROFILE_TYPE profile, agora::rtc::AUDIO_SCENARIO_TYPE scenario) {
+int AgoraApp::SetAudioProfile(agora::rtc::AUDIO_PROFILE_TYPE profile,
+                              agora::rtc::AUDIO_SCENARIO_TYPE scenario) {
     return _Op([&] { return engine->setAudioProfile(profile, scenario); },
                "%s Args:[profile:%d], [scenario:[%d]", "SetAudioProfile", profile, scenario);
 }
@@ -110,8 +111,8 @@ int AgoraApp::EnableAudioVolumeIndication(int interval, int smooth) {
 int AgoraApp::MuteLocalAudioStream(bool mute) {
     return _Op(
         [&] {
-            return parameters->setParameters("{\"rtc.audio.mute_me\":%s,\"che.audio.mute_me\":%s}", json_bool(mute),
-                                             json_bool(mute));
+            return parameters->setParameters("{\"rtc.audio.mute_me\":%s,\"che.audio.mute_me\":%s}",
+                                             json_bool(mute), json_bool(mute));
         },
         "%s Args:%d", "MuteLocalAudioStream", mute);
 }
@@ -119,7 +120,8 @@ int AgoraApp::MuteLocalAudioStream(bool mute) {
 int AgoraApp::MuteRemoteAudioStream(unsigned int userId, bool mute) {
     return _Op(
         [&] {
-            return parameters->setObject("rtc.audio.mute_peer", "{\"uid\":%u,\"mute\":%s}", userId, json_bool(mute));
+            return parameters->setObject("rtc.audio.mute_peer", "{\"uid\":%u,\"mute\":%s}", userId,
+                                         json_bool(mute));
         },
         "%s Args:[uid:%u], [mute:%d]", "MuteRemoteAudioStream", userId, mute);
 }
@@ -135,8 +137,8 @@ int AgoraApp::SetDefaultMuteAllRemoteAudioStreams(bool mute) {
 // Voice effects and spatial voice.
 
 int AgoraApp::SetLocalVoicePitch(double pitch) {
-    return _Op([&] { return parameters->setInt("che.audio.morph.pitch_shift", pitch_shift(pitch)); }, "%s Args:%f",
-               "SetLocalVoicePitch", pitch);
+    return _Op([&] { return parameters->setInt("che.audio.morph.pitch_shift", pitch_shift(pitch)); },
+               "%s Args:%f", "SetLocalVoicePitch", pitch);
 }
 
 int AgoraApp::SetLocalVoiceEqualization(agora::rtc::AUDIO_EQUALIZATION_BAND_FREQUENCY band, int gain) {
@@ -185,10 +187,11 @@ int AgoraApp::StartAudioMixing(const char* path, bool loopback, bool replace, in
         [&] {
             return parameters->setObject("che.audio.start_file_as_playout",
                                          "{\"filePath\":%s,\"loopback\":%s,\"replace\":%s,\"cycle\":%d}",
-                                         json_text(path).c_str(), json_bool(loopback), json_bool(replace), cycle);
+                                         json_text(path).c_str(), json_bool(loopback), json_bool(replace),
+                                         cycle);
         },
-        "%s Args:[path:%s], [loopback:%d], [rep:%d], [cyc:%d]", "StartAudioMixing", shown(path), loopback, replace,
-        cycle);
+        "%s Args:[path:%s], [loopback:%d], [rep:%d], [cyc:%d]", "StartAudioMixing", shown(path), loopback,
+        replace, cycle);
 }
 
 int AgoraApp::StopAudioMixing() {
@@ -260,8 +263,8 @@ int AgoraApp::SetEffectsVolume(int volume) {
 int AgoraApp::SetVolumeOfEffect(int soundId, int volume) {
     return _Op(
         [&] {
-            return parameters->setObject("che.audio.game_adjust_effect_volume", "{\"soundId\":%d,\"gain\":%d}",
-                                         soundId, volume);
+            return parameters->setObject("che.audio.game_adjust_effect_volume",
+                                         "{\"soundId\":%d,\"gain\":%d}", soundId, volume);
         },
         "%s Args:[sid:%d], [vol:%d]", "SetVolumeOfEffect", soundId, volume);
 }
@@ -276,8 +279,8 @@ int AgoraApp::PlayEffect(int soundId, const char* path, int loopCount, double pi
                 "\"send2far\":%d}",
                 soundId, json_text(path).c_str(), loopCount, pitch, pan, gain, static_cast<int>(publish));
         },
-        "%s Args:[sid:%d], [path:%s], [loop:%d], [pitch:%f], [pan:%f], [gain:%d], [pub:%d]", "PlayEffect", soundId,
-        shown(path), loopCount, pitch, pan, gain, publish);
+        "%s Args:[sid:%d], [path:%s], [loop:%d], [pitch:%f], [pan:%f], [gain:%d], [pub:%d]", "PlayEffect",
+        soundId, shown(path), loopCount, pitch, pan, gain, publish);
 }
 
 int AgoraApp::StopEffect(int soundId) {
@@ -333,22 +336,29 @@ int AgoraApp::StopAudioRecording() {
 }
 
 int AgoraApp::EnableLoopbackRecording(bool enabled) {
-    return _Op([&] { return parameters->setParameters("{\"che.audio.loopback.recording\":%s}", json_bool(enabled)); },
-               "%s Args:%d", "EnableLoopbackRecording", enabled);
+    return _Op(
+        [&] {
+            return parameters->setParameters("{\"che.audio.loopback.recording\":%s}", json_bool(enabled));
+        },
+        "%s Args:%d", "EnableLoopbackRecording", enabled);
 }
 
 int AgoraApp::SetRecordingAudioFrameParameters(int sampleRate, int channel,
-                                               agora::rtc::RAW_AUDIO_FRAME_OP_MODE_TYPE mode, int samplesPerCall) {
-    return _Op([&] { return engine->setRecordingAudioFrameParameters(sampleRate, channel, mode, samplesPerCall); },
-               "%s Args: [sampleRate:%d, channel:%d, mode:%d, samplesPerCall:%d]", "SetRecordingAudioFrameParameters",
-               sampleRate, channel, mode, samplesPerCall);
+                                               agora::rtc::RAW_AUDIO_FRAME_OP_MODE_TYPE mode,
+                                               int samplesPerCall) {
+    return _Op(
+        [&] { return engine->setRecordingAudioFrameParameters(sampleRate, channel, mode, samplesPerCall); },
+        "%s Args: [sampleRate:%d, channel:%d, mode:%d, samplesPerCall:%d]",
+        "SetRecordingAudioFrameParameters", sampleRate, channel, mode, samplesPerCall);
 }
 
 int AgoraApp::SetPlaybackAudioFrameParameters(int sampleRate, int channel,
-                                              agora::rtc::RAW_AUDIO_FRAME_OP_MODE_TYPE mode, int samplesPerCall) {
-    return _Op([&] { return engine->setPlaybackAudioFrameParameters(sampleRate, channel, mode, samplesPerCall); },
-               "%s Args: [sampleRate:%d, channel:%d, mode:%d, samplesPerCall:%d]", "SetPlaybackAudioFrameParameters",
-               sampleRate, channel, mode, samplesPerCall);
+                                              agora::rtc::RAW_AUDIO_FRAME_OP_MODE_TYPE mode,
+                                              int samplesPerCall) {
+    return _Op(
+        [&] { return engine->setPlaybackAudioFrameParameters(sampleRate, channel, mode, samplesPerCall); },
+        "%s Args: [sampleRate:%d, channel:%d, mode:%d, samplesPerCall:%d]", "SetPlaybackAudioFrameParameters",
+        sampleRate, channel, mode, samplesPerCall);
 }
 
 int AgoraApp::SetMixedAudioFrameParameters(int sampleRate, int samplesPerCall) {
@@ -360,8 +370,9 @@ int AgoraApp::SetMixedAudioFrameParameters(int sampleRate, int samplesPerCall) {
 int AgoraApp::StartAudioDeviceLoopbackTest(int indicationInterval) {
     return _Op(
         [&] {
-            return *audioDeviceManager ? (*audioDeviceManager)->startAudioDeviceLoopbackTest(indicationInterval)
-                                       : kNotStarted;
+            return *audioDeviceManager
+                       ? (*audioDeviceManager)->startAudioDeviceLoopbackTest(indicationInterval)
+                       : kNotStarted;
         },
         "%s Args: [indicationInterval:%d]", "StartAudioDeviceLoopbackTest", indicationInterval);
 }

@@ -67,6 +67,7 @@ public:
 #include "events_channel.inc"
 #include "events_video.inc"
 #include "events_audio.inc"
+#include "events_streaming.inc"
 
     // The first callable registered under a name stays; null names and callables are ignored.
     virtual void PushCallback(const char* eventName, void* callable);

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -48,7 +49,8 @@ std::vector<EngineCall> ParseJournal(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
         const size_t open = line.find('(');
-        calls.push_back({line.substr(0, open), Json::parse("[" + line.substr(open + 1, line.size() - open - 2) + "]")});
+        const std::string args = line.substr(open + 1, line.size() - open - 2);
+        calls.push_back({line.substr(0, open), Json::parse("[" + args + "]")});
     }
     return calls;
 }
@@ -120,7 +122,8 @@ const std::vector<Row>& Rows() {
          "AdjustPlaybackSignalVolume", {"params.setInt", Args("che.audio.playout.signal.volume", 123)}},
         {CALL(agora_set_in_ear_monitoring_volume(1000)), "SetInEarMonitoringVolume Args:1000",
          "SetInEarMonitoringVolume", {"params.setInt", Args("che.audio.headset.monitoring.parameter", 1000)}},
-        {CALL(agora_enable_audio_volume_indication(-5, 3)), "EnableAudioVolumeIndication Args:[millsec:-5], [smooth:3]",
+        {CALL(agora_enable_audio_volume_indication(-5, 3)),
+         "EnableAudioVolumeIndication Args:[millsec:-5], [smooth:3]",
          "EnableAudioVolumeIndication",
          {"params.setObject", Args("che.audio.volume_indication", R"({"interval":0,"smooth":3})")}},
         {CALL(agora_enable_audio_volume_indication(200, -2)),
@@ -149,15 +152,17 @@ const std::vector<Row>& Rows() {
          {"params.setInt", Args("che.audio.morph.pitch_shift", 200)}},
         {CALL(agora_set_local_voice_pitch(-0.5)), "SetLocalVoicePitch Args:-0.500000", "SetLocalVoicePitch",
          {"params.setInt", Args("che.audio.morph.pitch_shift", -50)}},
-        {CALL(agora_set_local_voice_pitch(1e12)), "SetLocalVoicePitch Args:1000000000000.000000", "SetLocalVoicePitch",
-         {"params.setInt", Args("che.audio.morph.pitch_shift", 2147483647)}},
+        {CALL(agora_set_local_voice_pitch(1e12)), "SetLocalVoicePitch Args:1000000000000.000000",
+         "SetLocalVoicePitch", {"params.setInt", Args("che.audio.morph.pitch_shift", 2147483647)}},
+        {CALL(agora_set_local_voice_pitch(std::nan(""))), "SetLocalVoicePitch Args:nan", "SetLocalVoicePitch",
+         {"params.setInt", Args("che.audio.morph.pitch_shift", 0)}},
         {CALL(agora_set_local_voice_equalization(9, -15)), "SetLocalVoiceEqualization Args:[freq:9], [gain:-15]",
          "SetLocalVoiceEqualization",
          {"params.setObject", Args("che.audio.morph.equalization", R"({"index":9,"gain":-15})")}},
         {CALL(agora_set_local_voice_reverb(2, 70)), "SetLocalVoiceReverb Args:[revb type:2], [val:70]",
          "SetLocalVoiceReverb", {"params.setObject", Args("che.audio.morph.reverb", R"({"key":2,"value":70})")}},
-        {CALL(agora_set_local_voice_changer(6)), "SetLocalVoiceChanger Args: [voiceChanger:6]", "SetLocalVoiceChanger",
-         {"setLocalVoiceChanger", Args(6)}},
+        {CALL(agora_set_local_voice_changer(6)), "SetLocalVoiceChanger Args: [voiceChanger:6]",
+         "SetLocalVoiceChanger", {"setLocalVoiceChanger", Args(6)}},
         {CALL(agora_set_local_voice_reverb_preset(7)), "SetLocalVoiceReverbPreset Args: [reverbPreset:7]",
          "SetLocalVoiceReverbPreset", {"setLocalVoiceReverbPreset", Args(7)}},
         {CALL(agora_enable_sound_position_indication(true)), "EnableSoundPositionIndication Args: [enabled:1]",
@@ -169,7 +174,8 @@ const std::vector<Row>& Rows() {
         {CALL(agora_start_audio_mixing("/a/b.mp3", true, false, -1)),
          "StartAudioMixing Args:[path:/a/b.mp3], [loopback:1], [rep:0], [cyc:-1]", "StartAudioMixing",
          {"params.setObject",
-          Args("che.audio.start_file_as_playout", R"({"filePath":"/a/b.mp3","loopback":true,"replace":false,"cycle":-1})")}},
+          Args("che.audio.start_file_as_playout",
+               R"({"filePath":"/a/b.mp3","loopback":true,"replace":false,"cycle":-1})")}},
         {CALL(agora_stop_audio_mixing()), "", "StopAudioMixing",
          {"params.setBool", Args("che.audio.stop_file_as_playout", true)}},
         {CALL(agora_pause_audio_mixing()), "", "PauseAudioMixing",
@@ -227,7 +233,8 @@ const std::vector<Row>& Rows() {
          {"params.setBool", Args("che.audio.game_resume_all_effects", true)}},
         // Recording, raw audio frames, loopback test.
         {CALL(agora_start_audio_recording("/r.aac", 2)), "StartAudioRecording Args:[file:/r.aac], [quality:2]",
-         "StartAudioRecording", {"params.setObject", Args("che.audio.start_recording", R"({"filePath":"/r.aac","quality":2})")}},
+         "StartAudioRecording",
+         {"params.setObject", Args("che.audio.start_recording", R"({"filePath":"/r.aac","quality":2})")}},
         {CALL(agora_stop_audio_recording()), "", "StopAudioRecording",
          {"params.setBool", Args("che.audio.stop_recording", true)}},
         {CALL(agora_enable_loopback_recording(true)), "EnableLoopbackRecording Args:1", "EnableLoopbackRecording",

@@ -186,3 +186,35 @@ for thread in threads:
 report([len(delivered) >= 50, answers[-1], any(thread.is_alive() for thread in threads)])
 ''', timeout=60)
     assert results(proc) == [1, None, [True, -1, False]]
+
+
+# Texts as the engine receives them: the older functions pass an empty text as no text at all,
+# the newer ones as the empty text.
+ENGINE_TEXTS = [
+    ("join_channel('', 'room1', '', 7)", ["joinChannel", [None, "room1", None, 7]]),
+    ("join_channel(b'tok', 'room1', 'info', -1)", ["joinChannel", ["tok", "room1", "info", 4294967295]]),
+    ("renew_token('')", ["renewToken", [None]]),
+    ("set_encryption_secret('')", ["setEncryptionSecret", [None]]),
+    ("join_channel_with_user_account('', 'room1', 'alice')", ["joinChannelWithUserAccount", ["", "room1", "alice"]]),
+    ("switch_channel('', 'room2')", ["switchChannel", ["", "room2"]]),
+    ("register_local_user_account('', '')", ["registerLocalUserAccount", ["", ""]]),
+    ("send_stream_message(3, 'hello', 99)", ["sendStreamMessage", [3, "hello", 5]]),
+    ("send_stream_message(3, '', 4)", ["sendStreamMessage", [3, None, 0]]),
+]
+
+
+def test_texts_reach_the_engine_by_the_empty_text_rule(real):
+    proc = real(r'''
+callshim.load(5)
+report(callshim.join_channel("", "room1", "", 7))  # before init: libcalldeck's own answer
+callshim.init("app", 0)
+h.sim.rtcsim_set_auto(0)
+for expr in %r:
+    h.sim.rtcsim_reset()
+    h.sim.rtcsim_set_auto(0)
+    report([eval("callshim." + expr), h.journal()])
+''' % [expr for expr, _ in ENGINE_TEXTS])
+    before_init, *got = results(proc)
+    assert before_init == -7
+    assert [(expr, result, journal) for (expr, _), (result, journal) in zip(ENGINE_TEXTS, got)] == \
+        [(expr, 0, [call]) for expr, call in ENGINE_TEXTS]

@@ -1,0 +1,3 @@
+#include "ifce_streaming.h"
+
+CALLDECK_EXPORTS_STREAMING(CALLDECK_DEFINE_EXPORT)

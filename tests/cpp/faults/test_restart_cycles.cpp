@@ -1,0 +1,274 @@
+// Start-up and shut-down cycles that switch between Python mode and socket mode while the
+// engine's threads deliver events and frames and host threads map and unmap users and change
+// the output function. Nothing may race (this runs under ThreadSanitizer too), hang (a watchdog
+// ends the process) or tear a message: every connection's bytes are whole event messages, and
+// every callable receives its event's tuple.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ifce.h"
+#include "rtcsim.h"
+
+namespace {
+
+// Ends the process when the test has not finished in time, so that a hang fails the run.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread_([this, limit] {
+              std::unique_lock<std::mutex> lock(mtx_);
+              if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "watchdog: no end after %lld s, a hang\n",
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mtx_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mtx_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// The host's listener: accepts every connection and keeps each one's bytes until stopped.
+class Listener {
+public:
+    Listener() {
+        server_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(server_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(server_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        listen(server_, 64);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~Listener() { Stop(); }
+
+    int port() const { return port_; }
+
+    // Reads what is still pending, then stops; gives every connection's bytes in accept order.
+    std::vector<std::string> Stop() {
+        if (thread_.joinable()) {
+            stop_ = true;
+            thread_.join();
+            for (const Conn& c : conns_) close(c.fd);
+            close(server_);
+        }
+        std::vector<std::string> out;
+        for (const Conn& c : conns_) out.push_back(c.bytes);
+        return out;
+    }
+
+private:
+    struct Conn {
+        int fd;
+        std::string bytes;
+        bool open;
+    };
+
+    // Ends after a stop request once nothing arrived for 50 ms.
+    void Serve() {
+        for (;;) {
+            std::vector<pollfd> fds{{server_, POLLIN, 0}};
+            for (const Conn& c : conns_) fds.push_back({c.open ? c.fd : -1, POLLIN, 0});
+            if (poll(fds.data(), fds.size(), 50) <= 0) {
+                if (stop_) return;
+                continue;
+            }
+            if (fds[0].revents & POLLIN) conns_.push_back({accept(server_, nullptr, nullptr), {}, true});
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+                char buf[65536];
+                ssize_t n = recv(fds[i].fd, buf, sizeof buf, 0);
+                if (n > 0) {
+                    conns_[i - 1].bytes.append(buf, static_cast<size_t>(n));
+                } else {
+                    conns_[i - 1].open = false;
+                }
+            }
+        }
+    }
+
+    int server_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::vector<Conn> conns_;  // only the serving thread touches it until Stop
+};
+
+// The event names of every whole message of one connection; a torn or malformed one fails.
+std::vector<std::string> EventNames(const std::string& bytes) {
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        uint32_t length = 0;
+        if (bytes.size() - at < 4) {
+            ADD_FAILURE() << "torn length";
+            break;
+        }
+        std::memcpy(&length, bytes.data() + at, 4);
+        at += 4;
+        if (bytes.size() - at < length) {
+            ADD_FAILURE() << "torn message";
+            break;
+        }
+        auto message = nlohmann::ordered_json::parse(bytes.substr(at, length), nullptr, false);
+        at += length;
+        if (message.is_discarded() || !message.is_object() || message.size() != 4 ||
+            !message["data"].is_object()) {
+            ADD_FAILURE() << "malformed: " << bytes.substr(at - length, length);
+            continue;
+        }
+        std::vector<std::string> keys;
+        for (auto it = message.begin(); it != message.end(); ++it) keys.push_back(it.key());
+        EXPECT_EQ(keys, (std::vector<std::string>{"fn", "priority", "data", "timestamp"}));
+        names.push_back(message["fn"]);
+    }
+    return names;
+}
+
+std::atomic<long> pushedFrames{0};
+
+void CountingOutput(obs_source_t*, const _source_frame* frame) {
+    if (frame->width > 0) ++pushedFrames;
+}
+
+// Python callables that check each call's tuple: (uid, elapsed) for onUserJoined, (uid, width,
+// height) for onCustomVideoSizeChanged; what does not fit is kept in `bad`.
+constexpr const char* kCallables = R"(
+calls = {"onUserJoined": 0, "onCustomVideoSizeChanged": 0}
+bad = []
+def checker(name, size):
+    def check(*args):
+        calls[name] += 1
+        if len(args) != size or not all(type(a) is int for a in args):
+            bad.append((name, args))
+    return check
+joined = checker("onUserJoined", 2)
+resized = checker("onCustomVideoSizeChanged", 3)
+)";
+
+TEST(RestartCycles, BothModesWhileEngineAndHostThreadsWork) {
+    Watchdog watchdog(std::chrono::seconds(300));
+    Py_Initialize();
+    PyObject* main = PyImport_AddModule("__main__");
+    PyObject* globals = PyModule_GetDict(main);
+    PyObject* ran = PyRun_String(kCallables, Py_file_input, globals, globals);
+    ASSERT_NE(ran, nullptr);
+    Py_DECREF(ran);
+    // push_callback keeps the references for good, as callshim's registration does.
+    PyObject* joined = PyDict_GetItemString(globals, "joined");
+    PyObject* resized = PyDict_GetItemString(globals, "resized");
+    Py_INCREF(joined);
+    Py_INCREF(resized);
+    PyThreadState* mainThread = PyEval_SaveThread();  // the engine's threads take the GIL
+
+    push_callback("onUserJoined", joined);
+    push_callback("onCustomVideoSizeChanged", resized);
+    Listener listener;
+    rtcsim_set_auto(1);
+    agora_set_output_func(CountingOutput);
+    ASSERT_TRUE(agora_init("faults", listener.port()));
+    rtcsim_add_remote_user(2001, 320, 180, 60);
+
+    std::atomic<bool> running{true};
+    std::vector<std::thread> engineSide;
+    for (int t = 0; t < 2; ++t) {
+        engineSide.emplace_back([&, t] {
+            for (int n = 0; running; ++n) {
+                rtcsim_fire("onUserJoined", "[1234, 5]");
+                const int width = 160 + 16 * ((n + t) % 3);
+                rtcsim_push_render_frame(1000 + (n % 4), width, 90, 0);
+                rtcsim_push_capture_frame(width, 120, 0);
+            }
+        });
+    }
+
+    // Odd cycles start in Python mode, even ones in socket mode.
+    constexpr int kCycles = 16;
+    std::atomic<bool> cycling{true};
+    std::thread mapper([&] {
+        for (int n = 0; cycling || n < 3000; ++n) {
+            const unsigned int uid = 1000 + (n % 4);
+            if (n % 3 == 2) {
+                agora_remove_uid_map_obs_source(uid);
+            } else {
+                agora_add_uid_map_obs_source(uid, reinterpret_cast<obs_source_t*>(0x1000 + n % 7));
+            }
+            agora_add_uid_map_obs_source(0, n % 5 ? reinterpret_cast<obs_source_t*>(0x2000) : nullptr);
+            if (n % 97 == 0) agora_set_output_func(n % 2 ? nullptr : CountingOutput);
+        }
+    });
+    std::thread restarter([&] {
+        for (int n = 1; n <= kCycles; ++n) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            agora_shutdown(true);
+            EXPECT_TRUE(agora_init("faults", n % 2 ? 0 : listener.port()));
+            rtcsim_add_remote_user(2001, 320 + 32 * n, 180, 60);
+        }
+        cycling = false;
+    });
+
+    mapper.join();
+    restarter.join();
+    running = false;
+    for (std::thread& t : engineSide) t.join();
+    agora_set_output_func(CountingOutput);
+    agora_shutdown(true);
+    agora_set_output_func(nullptr);
+
+    // Every shut-down sends its quit message on the socket of the last socket-mode start-up.
+    const std::vector<std::string> streams = listener.Stop();
+    EXPECT_EQ(streams.size(), 1u + kCycles / 2);
+    size_t quits = 0;
+    for (const std::string& bytes : streams) {
+        for (const std::string& name : EventNames(bytes)) quits += name == "onQuit";
+    }
+    EXPECT_EQ(quits, kCycles + 1u);
+    EXPECT_GT(pushedFrames.load(), 0);
+
+    PyEval_RestoreThread(mainThread);
+    PyObject* calls = PyDict_GetItemString(globals, "calls");
+    EXPECT_GT(PyLong_AsLong(PyDict_GetItemString(calls, "onUserJoined")), 0);
+    EXPECT_GT(PyLong_AsLong(PyDict_GetItemString(calls, "onCustomVideoSizeChanged")), 0);
+    EXPECT_EQ(PyList_Size(PyDict_GetItemString(globals, "bad")), 0);
+    // The interpreter ends as a host's does: its exit lets the size notices still under way
+    // finish first and keeps later ones out.
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+}
+
+}  // namespace

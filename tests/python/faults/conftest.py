@@ -1,0 +1,45 @@
+"""The `host` fixture: runs a body after host_harness in a fresh interpreter with its own HOME
+and gives back the process and what the body handed to done()."""
+import json
+import os
+import sys
+import textwrap
+
+import pytest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The libcalldeck suite's log parser and harness serve here too.
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "calldeck"))
+PRELUDE = "import sys\nsys.path.insert(0, %r)\nfrom host_harness import *\n" % HERE
+
+
+class Run:
+    def __init__(self, proc, result):
+        self.proc = proc
+        self.returncode = proc.returncode
+        self.stdout = proc.stdout
+        self.stderr = proc.stderr
+        self.result = result
+
+    def __getitem__(self, key):
+        return self.result[key]
+
+
+@pytest.fixture
+def host(child, tmp_path):
+    """host(body, returncode=0, **run_child options) -> Run; fails when the child's exit status
+    is not returncode."""
+    result_file = tmp_path / "result.json"
+
+    def run(body, returncode=0, **kwargs):
+        if result_file.exists():
+            result_file.unlink()
+        env = dict(kwargs.pop("env", {}) or {})
+        env["CALLDECK_RESULT"] = str(result_file)
+        proc = child(PRELUDE + textwrap.dedent(body), env=env, **kwargs)
+        assert proc.returncode == returncode, proc.stderr[-3000:] + proc.stdout[-3000:]
+        result = json.loads(result_file.read_text()) if result_file.exists() else {}
+        return Run(proc, result)
+
+    run.home = child.home
+    return run

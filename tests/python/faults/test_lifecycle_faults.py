@@ -1,0 +1,53 @@
+"""Stopping under load: a synchronous shut-down while the engine floods Python mode with events
+and frames, and a host that exits without shutting the engine down while events and frames
+still arrive. Neither may crash or hang; the exiting host ends with its own exit status."""
+import pytest
+
+
+def test_synchronous_shutdown_under_an_event_flood_in_python_mode(host):
+    r = host("""
+        import time
+        calls = {"onUserJoined": 0, "onCustomVideoSizeChanged": 0}
+        def count(name):
+            def callback(*args):
+                calls[name] += 1
+            return callback
+        start_call(0, [[name, count(name)] for name in calls])
+        flood = Flood(threads=3)
+        assert wait_for(lambda: calls["onUserJoined"] > 500 and calls["onCustomVideoSizeChanged"] > 3)
+        started = time.monotonic()
+        callshim.shutdown(1)
+        took = time.monotonic() - started
+        flood.stop()
+        # The engine starts again and delivers to the same callables.
+        before = calls["onUserJoined"]
+        assert callshim.init("app", 0) == 1
+        fire("onUserJoined", 1, 2)
+        done(took=took, again=calls["onUserJoined"] - before)
+    """, timeout=120)
+    assert r["took"] < 30
+    assert r["again"] == 1
+
+
+# An exit status of the host's own, so that it shows that the host's exit ran to its end.
+EXIT_STATUS = 7
+
+
+@pytest.mark.parametrize("mode", ["python", "socket"])
+@pytest.mark.parametrize("attempt", range(3))
+def test_host_exit_without_shutdown_while_the_engine_delivers(host, mode, attempt):
+    r = host("""
+        import time
+        received = []
+        listener = HostListener()
+        start_call(0 if %r == "python" else listener.port,
+                   [["onUserJoined", lambda *a: received.append(a)],
+                    ["onCustomVideoSizeChanged", lambda *a: time.sleep(0.001)]])
+        Flood(threads=2)
+        assert wait_for(lambda: len(received) > 100 or len(listener.data()) > 10000)
+        time.sleep(0.1 * %d)
+        done(started=True)
+        sys.exit(%d)
+    """ % (mode, attempt, EXIT_STATUS), returncode=EXIT_STATUS, timeout=60)
+    assert r["started"]
+    assert "Fatal" not in r.stderr and "Segmentation" not in r.stderr

@@ -40,10 +40,12 @@ import calldeck_harness as h
 
 
 def results(proc):
-    """The values a child reported, in order; fails with the child's output if it crashed."""
+    """The values a child reported, in order; fails with the child's output if it crashed.
+    libcalldeck's console log shares the standard output through its own buffer, which may flush
+    in the middle of a line: a report then follows that part of a line on the same line."""
     assert proc.returncode == 0, proc.stdout + proc.stderr
-    return [json.loads(line[len("RESULT "):]) for line in proc.stdout.splitlines()
-            if line.startswith("RESULT ")]
+    return [json.loads(line[line.index("RESULT ") + len("RESULT "):]) for line in proc.stdout.splitlines()
+            if "RESULT " in line]
 
 
 def other_lines(proc):

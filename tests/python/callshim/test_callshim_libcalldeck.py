@@ -18,7 +18,7 @@ callshim.add_uid_source(1001, h.obs.capsim_add_rtc_source(b"user-1001"))
 '''
 
 
-def test_every_export_of_libcalldeck_is_one_callshim_binds(lib_dir):
+def test_libcalldeck_exports_exactly_the_names_callshim_binds(lib_dir):
     symbols = subprocess.run(["nm", "-D", "--defined-only", os.path.join(lib_dir, "libcalldeck.so")],
                              capture_output=True, text=True, check=True).stdout.split("\n")
     exported = {line.split()[-1] for line in symbols if " T " in line}
@@ -26,6 +26,7 @@ def test_every_export_of_libcalldeck_is_one_callshim_binds(lib_dir):
                  if name.startswith("agora_") or name in ("say_hi", "force_log", "push_callback")}
     assert len(TABLE_NAMES) == 132
     assert interface - TABLE_NAMES == set()
+    assert TABLE_NAMES - exported == set()
 
 
 @pytest.mark.parametrize("verbose, debug_shown", [(1, True), (5, False)])

@@ -19,26 +19,34 @@ constexpr const char* kDefaultAddress = "127.0.0.1";
 constexpr const char* kDefaultMonitorLibrary = "./monitor/moxival.dll";
 constexpr const char* kDefaultMonitorFolder = "./monitor/";
 
-// The free-port search. The address is resolved once, first: a name that does not resolve is
-// not a free port, and each connect then goes to the same address.
+// The free-port search: the first port of the range where a connect fails. A name that does
+// not resolve is no free port: the failed lookup ends the search with no result.
 constexpr const char* kPickPortProgram =
     "import socket\n"
     "port = -1\n"
-    "address = socket.gethostbyname(ip)\n"
     "for p in range(port_min, port_max):\n"
     "    attempt = socket.socket(socket.AF_INET, socket.SOCK_STREAM)\n"
     "    try:\n"
-    "        attempt.connect((address, p))\n"
+    "        attempt.connect((ip, p))\n"
+    "    except socket.gaierror:\n"
+    "        break\n"
     "    except socket.error:\n"
     "        port = p\n"
     "        break\n"
     "    finally:\n"
     "        attempt.close()\n";
 
-// The addresses in the resolver's order, joined by commas; a failed lookup leaves no result.
+// The addresses in the resolver's order, joined by commas; any exception leaves the text empty.
 constexpr const char* kDnsProgram =
     "import socket\n"
-    "sip = ','.join(socket.gethostbyname_ex(domain)[2])\n";
+    "sip = ''\n"
+    "try:\n"
+    "    for address in socket.gethostbyname_ex(domain)[2]:\n"
+    "        sip += address + ','\n"
+    "    if sip:\n"
+    "        sip = sip[:-1]\n"
+    "except Exception:\n"
+    "    sip = ''\n";
 
 constexpr const char* kMonitorStartupProgram =
     "import ctypes, os, sys\n"
@@ -53,8 +61,10 @@ constexpr const char* kMonitorPrologue =
     "sys.path.append(os.path.abspath(monitor_folder))\n"
     "import monitor_py\n";
 
-// The monitor package's folder, absent until monitor_startup gives one.
-std::optional<std::string> monitor_folder;
+// The monitor paths: the package's native library and its folder, both absent until
+// monitor_startup gives them; each start-up replaces both.
+std::optional<std::string> moxivalDllStr;
+std::optional<std::string> monitorDirStr;
 
 bool interpreter_ready() {
     if (!Py_IsInitialized()) Py_Initialize();
@@ -179,14 +189,14 @@ private:
 
 // Every monitor call but the start-up needs the folder that monitor_startup gave.
 bool monitor_known(const char* function) {
-    if (monitor_folder) return true;
+    if (monitorDirStr) return true;
     say("%s: monitor directory unknown\n", function);
     return false;
 }
 
 // Runs one call of the monitor package after putting its folder on the search path.
 bool run_monitor(Program& program, const char* call, bool report = false) {
-    return program.bind_text("monitor_folder", monitor_folder->c_str()) &&
+    return program.bind_text("monitor_folder", monitorDirStr->c_str()) &&
            program.run(std::string(kMonitorPrologue) + call, report);
 }
 
@@ -279,22 +289,22 @@ PyObject* Py_monitor_startup(PyObject*, PyObject* args) {
     PyObject* folder_object = nullptr;
     if (!parse(args, __func__, "|iOO", &pid, &library_object, &folder_object)) return int_result(-1);
     Text library_text;
-    std::string library = kDefaultMonitorLibrary;
     if (library_text.convert(library_object)) {
-        library = library_text.get();
+        moxivalDllStr = library_text.get();
     } else {
         std::printf("%s: use the default moxival.dll path [%s]\n", __func__, kDefaultMonitorLibrary);
+        moxivalDllStr = kDefaultMonitorLibrary;
     }
     Text folder_text;
     if (folder_text.convert(folder_object)) {
-        monitor_folder = folder_text.get();
+        monitorDirStr = folder_text.get();
     } else {
         std::printf("%s: use the default monitor module path [%s]\n", __func__, kDefaultMonitorFolder);
-        monitor_folder = kDefaultMonitorFolder;
+        monitorDirStr = kDefaultMonitorFolder;
     }
     Program program;
-    if (!program.bind_int("pid", pid) || !program.bind_text("monitor_library", library.c_str()) ||
-        !program.bind_text("monitor_folder", monitor_folder->c_str()) || !program.run(kMonitorStartupProgram))
+    if (!program.bind_int("pid", pid) || !program.bind_text("monitor_library", moxivalDllStr->c_str()) ||
+        !program.bind_text("monitor_folder", monitorDirStr->c_str()) || !program.run(kMonitorStartupProgram))
         return int_result(-1);
     return program.int_variable("startup_ret", -1);
 }

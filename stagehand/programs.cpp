@@ -5,9 +5,9 @@
 // read back only when it has the expected kind.
 #include <cfloat>
 #include <climits>
-#include <new>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 

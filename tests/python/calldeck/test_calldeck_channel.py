@@ -87,9 +87,7 @@ OPERATIONS_BODY = """
             mark = len(log())
             result = eval("cd." + call)
             sim.rtcsim_wait_idle(2000)
-            # The engine answers some calls with an event of its own; only the operation's lines count.
-            lines = [line for line in log()[mark:] if " callback, " not in line[1]]
-            found[phase + "/" + label] = [result, lines, journal()]
+            found[phase + "/" + label] = [result, log()[mark:], journal()]
     run_rows("ok", None)
     run_rows("error", -5)
     cd.agora_shutdown(True)

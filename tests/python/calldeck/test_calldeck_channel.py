@@ -137,6 +137,9 @@ def test_join_remembers_the_user_id_and_frames_follow_it(run):
         for n, source in src.items():
             cd.agora_add_uid_map_obs_source(n, source)
         sim.rtcsim_push_capture_frame(64, 32, 0)
+        # The first frame's size notice logs from a thread of its own: let it finish first.
+        while not [m for lv, m in log() if m.startswith("Signal Python UI")]:
+            time.sleep(0.01)
         mark = len(log())
         cd.agora_join_channel(b"t", b"c", b"i", 7)
         cd.agora_join_channel(b"t", b"c", b"i", 7)

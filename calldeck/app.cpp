@@ -115,8 +115,8 @@ void AgoraApp::MakeLog(bool verbose) {
     }
     const std::string path = os_path_join({folder.c_str(), name.c_str()});
     SMP_LOG(smplog::SMP_DEBUG, "APP log->%s", path.c_str());
+    // A folder that could not be made gets no file handler; that is not reported.
     if (!is_path_exists(folder.c_str())) {
-        SMP_LOG(smplog::SMP_WARN, "RTC log folder not usable, RTC log file disabled: %s", folder.c_str());
         return;
     }
     smplog::AppendFileLog(path.c_str(), smplog::SMP_INFO);

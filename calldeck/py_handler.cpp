@@ -17,8 +17,15 @@
 
 namespace {
 
-// Events whose message carries a credential: the size-mismatch warning never shows their text.
-constexpr const char* kCredentialEvents[] = {"onTokenPrivilegeWillExpire"};
+// Events whose message carries a credential (a token, or a stream URL with its stream key): the
+// size-mismatch warning never shows their text.
+constexpr const char* kCredentialEvents[] = {
+    "onTokenPrivilegeWillExpire",
+    "onRtmpStreamingStateChanged",
+    "onStreamPublished",
+    "onStreamUnpublished",
+    "onStreamInjectedStatus",
+};
 
 bool CarriesCredential(const char* eventName) {
     for (const char* name : kCredentialEvents) {

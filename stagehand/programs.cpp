@@ -3,9 +3,11 @@
 // source is fixed; its inputs are bound as Python objects in its namespace and never pasted
 // into the source, so no input can change what a program does. Its result is one variable,
 // read back only when it has the expected kind.
+#include <cfloat>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -19,26 +21,34 @@ constexpr const char* kDefaultAddress = "127.0.0.1";
 constexpr const char* kDefaultMonitorLibrary = "./monitor/moxival.dll";
 constexpr const char* kDefaultMonitorFolder = "./monitor/";
 
-// The free-port search. The address is resolved once, first: a name that does not resolve is
-// not a free port, and each connect then goes to the same address.
+// The free-port search: the first port of the range where a connect fails. A name that does
+// not resolve is no free port: the failed lookup ends the search with no result.
 constexpr const char* kPickPortProgram =
     "import socket\n"
     "port = -1\n"
-    "address = socket.gethostbyname(ip)\n"
     "for p in range(port_min, port_max):\n"
     "    attempt = socket.socket(socket.AF_INET, socket.SOCK_STREAM)\n"
     "    try:\n"
-    "        attempt.connect((address, p))\n"
+    "        attempt.connect((ip, p))\n"
+    "    except socket.gaierror:\n"
+    "        break\n"
     "    except socket.error:\n"
     "        port = p\n"
     "        break\n"
     "    finally:\n"
     "        attempt.close()\n";
 
-// The addresses in the resolver's order, joined by commas; a failed lookup leaves no result.
+// The addresses in the resolver's order, joined by commas; any exception leaves the text empty.
 constexpr const char* kDnsProgram =
     "import socket\n"
-    "sip = ','.join(socket.gethostbyname_ex(domain)[2])\n";
+    "sip = ''\n"
+    "try:\n"
+    "    for address in socket.gethostbyname_ex(domain)[2]:\n"
+    "        sip += address + ','\n"
+    "    if sip:\n"
+    "        sip = sip[:-1]\n"
+    "except Exception:\n"
+    "    sip = ''\n";
 
 constexpr const char* kMonitorStartupProgram =
     "import ctypes, os, sys\n"
@@ -47,14 +57,26 @@ constexpr const char* kMonitorStartupProgram =
     "import monitor_py\n"
     "startup_ret = monitor_py.startup(monitor_folder, 5000, pid)\n";
 
-// Runs before every other call of the monitor package.
-constexpr const char* kMonitorPrologue =
-    "import os, sys\n"
-    "sys.path.append(os.path.abspath(monitor_folder))\n"
-    "import monitor_py\n";
+// Every other call of the monitor package, after putting its folder on the search path.
+#define MONITOR_PROGRAM(call)                              \
+    "import os, sys\n"                                     \
+    "sys.path.append(os.path.abspath(monitor_folder))\n"   \
+    "import monitor_py\n" call
 
-// The monitor package's folder, absent until monitor_startup gives one.
-std::optional<std::string> monitor_folder;
+// The monitor paths: the package's native library and its folder, both absent until
+// monitor_startup gives them; each start-up replaces both.
+std::optional<std::string> moxivalDllStr;
+std::optional<std::string> monitorDirStr;
+
+// Replaces a monitor path by a copy of `text`; false when no memory is left for the copy.
+bool keep_path(std::optional<std::string>* path, const char* text) {
+    try {
+        *path = text;
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
 
 bool interpreter_ready() {
     if (!Py_IsInitialized()) Py_Initialize();
@@ -122,9 +144,9 @@ public:
     // `report`, the exception is first printed by the interpreter's standard report. The code
     // is compiled and evaluated directly: newer interpreters' PyRun_String marks a
     // KeyboardInterrupt it saw as unhandled, and the host would then end by SIGINT at exit.
-    bool run(const std::string& source, bool report = false) {
+    bool run(const char* source, bool report = false) {
         if (!globals_ || !names_) return false;
-        PyRef code(Py_CompileString(source.c_str(), "<string>", Py_file_input));
+        PyRef code(Py_CompileString(source, "<string>", Py_file_input));
         PyRef result(code.get() ? PyEval_EvalCode(code.get(), globals_, names_) : nullptr);
         if (result.get()) return true;
         if (report) report_error();
@@ -179,15 +201,14 @@ private:
 
 // Every monitor call but the start-up needs the folder that monitor_startup gave.
 bool monitor_known(const char* function) {
-    if (monitor_folder) return true;
+    if (monitorDirStr) return true;
     say("%s: monitor directory unknown\n", function);
     return false;
 }
 
-// Runs one call of the monitor package after putting its folder on the search path.
-bool run_monitor(Program& program, const char* call, bool report = false) {
-    return program.bind_text("monitor_folder", monitor_folder->c_str()) &&
-           program.run(std::string(kMonitorPrologue) + call, report);
+// Runs one program of MONITOR_PROGRAM with the monitor folder bound.
+bool run_monitor(Program& program, const char* source, bool report = false) {
+    return program.bind_text("monitor_folder", monitorDirStr->c_str()) && program.run(source, report);
 }
 
 // The target host and the three integers of the two ping calls, passed on in order.
@@ -211,6 +232,10 @@ bool bind_task(PyObject* args, const char* function, Program& program) {
     int task = 0;
     return parse(args, function, "i", &task) && program.bind_int("task_no", task);
 }
+
+// Room for "%lf,%lf" of any two doubles: sign, DBL_MAX_10_EXP + 1 digits, point and six
+// decimals each, the comma and the end.
+constexpr size_t kMeasureTextSize = 2 * (1 + DBL_MAX_10_EXP + 1 + 1 + 6) + 2;
 
 // A float read from the benchmark's result; -1.0 when the item is no number.
 double benchmark_value(PyObject* item) {
@@ -239,10 +264,9 @@ PyObject* Py_measure_cpu_performance(PyObject*, PyObject*) {
     if (interpreter_ready()) run_pystone(&benchtime, &stones);
     PyErr_Clear();
     engine()->obs_brivo_cpu_measure_callback(static_cast<float>(benchtime), static_cast<float>(stones));
-    int length = std::snprintf(nullptr, 0, "%lf,%lf", benchtime, stones);
-    std::string text(static_cast<size_t>(length), '\0');
-    std::snprintf(&text[0], text.size() + 1, "%lf,%lf", benchtime, stones);
-    return PyUnicode_FromStringAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+    char text[kMeasureTextSize];
+    std::snprintf(text, sizeof text, "%lf,%lf", benchtime, stones);
+    return PyUnicode_FromString(text);
 }
 
 PyObject* Py_pick_available_port(PyObject*, PyObject* args) {
@@ -279,22 +303,21 @@ PyObject* Py_monitor_startup(PyObject*, PyObject* args) {
     PyObject* folder_object = nullptr;
     if (!parse(args, __func__, "|iOO", &pid, &library_object, &folder_object)) return int_result(-1);
     Text library_text;
-    std::string library = kDefaultMonitorLibrary;
-    if (library_text.convert(library_object)) {
+    const char* library = kDefaultMonitorLibrary;
+    if (library_text.convert(library_object))
         library = library_text.get();
-    } else {
+    else
         std::printf("%s: use the default moxival.dll path [%s]\n", __func__, kDefaultMonitorLibrary);
-    }
     Text folder_text;
-    if (folder_text.convert(folder_object)) {
-        monitor_folder = folder_text.get();
-    } else {
+    const char* folder = kDefaultMonitorFolder;
+    if (folder_text.convert(folder_object))
+        folder = folder_text.get();
+    else
         std::printf("%s: use the default monitor module path [%s]\n", __func__, kDefaultMonitorFolder);
-        monitor_folder = kDefaultMonitorFolder;
-    }
+    if (!keep_path(&moxivalDllStr, library) || !keep_path(&monitorDirStr, folder)) return int_result(-1);
     Program program;
-    if (!program.bind_int("pid", pid) || !program.bind_text("monitor_library", library.c_str()) ||
-        !program.bind_text("monitor_folder", monitor_folder->c_str()) || !program.run(kMonitorStartupProgram))
+    if (!program.bind_int("pid", pid) || !program.bind_text("monitor_library", moxivalDllStr->c_str()) ||
+        !program.bind_text("monitor_folder", monitorDirStr->c_str()) || !program.run(kMonitorStartupProgram))
         return int_result(-1);
     return program.int_variable("startup_ret", -1);
 }
@@ -303,7 +326,7 @@ PyObject* Py_monitor_ping(PyObject*, PyObject* args) {
     if (!monitor_known(__func__)) return none();
     Program program;
     if (!bind_ping(args, __func__, program) ||
-        !run_monitor(program, "ping_ret = monitor_py.ping(target_host, first, second, third)\n"))
+        !run_monitor(program, MONITOR_PROGRAM("ping_ret = monitor_py.ping(target_host, first, second, third)\n")))
         return none();
     return program.text_or_none("ping_ret");
 }
@@ -312,7 +335,7 @@ PyObject* Py_monitor_ping_async(PyObject*, PyObject* args) {
     if (!monitor_known(__func__)) return int_result(-1);
     Program program;
     if (!bind_ping(args, __func__, program) ||
-        !run_monitor(program, "task_no = monitor_py.ping_async(target_host, first, second, third)\n"))
+        !run_monitor(program, MONITOR_PROGRAM("task_no = monitor_py.ping_async(target_host, first, second, third)\n")))
         return int_result(-1);
     return program.int_variable("task_no", -1);
 }
@@ -321,7 +344,7 @@ PyObject* Py_monitor_ping_async_result(PyObject*, PyObject* args) {
     if (!monitor_known(__func__)) return none();
     Program program;
     if (!bind_task(args, __func__, program) ||
-        !run_monitor(program, "ping_ret = monitor_py.ping_async_result(task_no)\n"))
+        !run_monitor(program, MONITOR_PROGRAM("ping_ret = monitor_py.ping_async_result(task_no)\n")))
         return none();
     return program.text_or_none("ping_ret");
 }
@@ -329,14 +352,15 @@ PyObject* Py_monitor_ping_async_result(PyObject*, PyObject* args) {
 PyObject* Py_monitor_ping_async_cancel(PyObject*, PyObject* args) {
     if (!monitor_known(__func__)) return none();
     Program program;
-    if (bind_task(args, __func__, program)) run_monitor(program, "monitor_py.ping_async_cancel(task_no)\n");
+    if (bind_task(args, __func__, program))
+        run_monitor(program, MONITOR_PROGRAM("monitor_py.ping_async_cancel(task_no)\n"));
     return none();
 }
 
 PyObject* Py_monitor_speedtest_async(PyObject*, PyObject*) {
     if (!monitor_known(__func__)) return int_result(-1);
     Program program;
-    if (!run_monitor(program, "task_no = monitor_py.speedtest_async()\n")) return int_result(-1);
+    if (!run_monitor(program, MONITOR_PROGRAM("task_no = monitor_py.speedtest_async()\n"))) return int_result(-1);
     return program.int_variable("task_no", -1);
 }
 
@@ -344,7 +368,7 @@ PyObject* Py_monitor_speedtest_async_result(PyObject*, PyObject* args) {
     if (!monitor_known(__func__)) return none();
     Program program;
     if (!bind_task(args, __func__, program) ||
-        !run_monitor(program, "speedtest_ret = monitor_py.speedtest_async_result(task_no)\n"))
+        !run_monitor(program, MONITOR_PROGRAM("speedtest_ret = monitor_py.speedtest_async_result(task_no)\n")))
         return none();
     return program.text_or_none("speedtest_ret");
 }
@@ -354,6 +378,6 @@ PyObject* Py_monitor_speedtest_async_result(PyObject*, PyObject* args) {
 PyObject* Py_monitor_shutdown(PyObject*, PyObject*) {
     if (!monitor_known(__func__)) return none();
     Program program(Program::Names::in_main);
-    run_monitor(program, "monitor_py.shutdown()\n", true);
+    run_monitor(program, MONITOR_PROGRAM("monitor_py.shutdown()\n"), true);
     return none();
 }

@@ -98,6 +98,16 @@ int main() {
     observer->onRenderVideoFrame(1003, source.frame);  // the size announcement happens here
 
     counting = true;
+    {
+        // The count sees allocations made inside the libraries too.
+        const long unseen = allocations.load();
+        handler.AddUidMapObsSource(1005, nullptr);
+        handler.RemoveUidMapObsSource(1005);
+        if (allocations.load() == unseen) {
+            std::fprintf(stderr, "allocations are not counted\n");
+            return 1;
+        }
+    }
     const long before = allocations.load();
     const double routed = bench::best_ns_per_call(kFrames, kRepeats, [&] {
         observer->onRenderVideoFrame(1003, source.frame);

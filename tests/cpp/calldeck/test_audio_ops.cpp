@@ -3,10 +3,6 @@
 // host paths; and -7 while the engine is not started.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -17,11 +13,14 @@
 
 #include "ifce.h"
 #include "log_capture.h"
+#include "sim_session.h"
 #include "rtcsim.h"
 
 namespace {
 
 using Json = nlohmann::json;
+using sim_session::Journal;
+using sim_session::RefusedPort;
 
 // One engine call as the engine journals it: its name and its arguments.
 struct EngineCall {
@@ -35,13 +34,6 @@ void PrintTo(const EngineCall& call, std::ostream* os) { *os << call.name << "("
 template <typename... T>
 Json Args(T... values) {
     return Json::array({Json(values)...});
-}
-
-std::string JournalText() {
-    std::string text(rtcsim_journal(nullptr, 0) + 1, '\0');
-    rtcsim_journal(text.data(), static_cast<int>(text.size()));
-    text.resize(text.size() - 1);
-    return text;
 }
 
 std::vector<EngineCall> ParseJournal(const std::string& text) {
@@ -65,25 +57,12 @@ struct Outcome {
 // Calls one export; what the engine was programmed to answer stays.
 Outcome Observe(const std::function<int()>& call) {
     LogCapture::Get().Take();
-    const size_t mark = JournalText().size();
+    const size_t mark = Journal().size();
     Outcome out;
     out.result = call();
-    out.journal = ParseJournal(JournalText().substr(mark));
+    out.journal = ParseJournal(Journal().substr(mark));
     out.log = LogCapture::Get().Take();
     return out;
-}
-
-// A port on 127.0.0.1 where nothing listens: the engine starts in socket mode without a host.
-int RefusedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
 }
 
 // One export called once: its argument line (empty: none), the method named in the result
@@ -278,10 +257,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(agora_init("audio-tests", RefusedPort())); }
 
     // Each test starts with an engine that answers 0 to everything.
-    void SetUp() override {
-        rtcsim_reset();
-        rtcsim_set_auto(0);
-    }
+    void SetUp() override { sim_session::ResetEngine(); }
 
     static void Restart() {
         agora_shutdown(true);

@@ -2,12 +2,9 @@
 // (none while not started: -7), result line, result back unchanged.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "app.h"
 #include "log_capture.h"
+#include "sim_session.h"
 
 namespace {
 
@@ -16,19 +13,6 @@ public:
     using AgoraApp::_Call;
     using AgoraApp::_Op;
 };
-
-// A port on 127.0.0.1 where nothing listens, so start-up runs in socket mode without a host.
-int RefusedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 TEST(OperationRecipe, NotStartedAnswersMinus7WithoutTheEngineCall) {
     RecipeApp app;
@@ -50,7 +34,7 @@ TEST(OperationRecipe, NotStartedAnswersMinus7WithoutTheEngineCall) {
 
 TEST(OperationRecipe, StartedMakesOneCallAndPassesItsResultBack) {
     RecipeApp app;
-    ASSERT_EQ(app.Init("recipe-app", RefusedPort()), 0);
+    ASSERT_EQ(app.Init("recipe-app", sim_session::RefusedPort()), 0);
     struct Case {
         int engineResult;
         LogLine resultLine;

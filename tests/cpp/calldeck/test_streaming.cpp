@@ -139,6 +139,34 @@ TEST_F(StreamingExports, NullUrlsReachTheEngineAsNull) {
                                                {SMP_INFO, "RemoveInjectStreamUrl OK"}}));
 }
 
+TEST_F(StreamingExports, UndeliveredStreamEventsKeepTheirUrlsOutOfTheLog) {
+    // Socket mode without a host: every event message ends in the size-mismatch warning.
+    Start();
+    const std::string url = std::string("\"") + kPushUrl + "\"";
+    const struct {
+        const char* event;
+        std::string args;
+    } events[] = {
+        {"onRtmpStreamingStateChanged", "[" + url + ", 4, 1]"},
+        {"onStreamPublished", "[" + url + ", 0]"},
+        {"onStreamUnpublished", "[" + url + "]"},
+        {"onStreamInjectedStatus", "[" + url + ", 7, 2]"},
+    };
+    for (const auto& e : events) {
+        SCOPED_TRACE(e.event);
+        ASSERT_EQ(rtcsim_fire(e.event, e.args.c_str()), 0);
+        const Lines lines = LogCapture::Get().Take();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().level, SMP_WARN);
+        EXPECT_EQ(lines.back().text.rfind("Size not match, sent(", 0), 0u) << lines.back().text;
+        for (const LogLine& line : lines) {
+            for (const char* secret : {"sk_live_7Qx2", "sign=abc", "user:pw"}) {
+                EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+            }
+        }
+    }
+}
+
 // The 26 arguments of agora_set_live_transcoding.
 struct Transcoding {
     int width = 640, height = 360, videoBitrate = 800, videoFramerate = 24;

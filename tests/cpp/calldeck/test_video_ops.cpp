@@ -3,49 +3,22 @@
 // ids, mirror modes); the canvas map.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ifce.h"
 #include "log_capture.h"
+#include "sim_session.h"
 #include "rtcsim.h"
 
 namespace {
 
 using smplog::SMP_INFO;
 using smplog::SMP_WARN;
-
-// A port on 127.0.0.1 where nothing listens, so start-up runs in socket mode without a host.
-int RefusedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
-
-std::string Journal() {
-    const int size = rtcsim_journal(nullptr, 0);
-    std::string text(size + 1, '\0');
-    rtcsim_journal(text.data(), size + 1);
-    text.resize(size);
-    return text;
-}
-
-// Forgets the engine's journal and programmed answers; no automatic events or frames.
-void ResetEngine() {
-    rtcsim_reset();
-    rtcsim_set_auto(0);
-}
+using sim_session::Journal;
+using sim_session::RefusedPort;
+using sim_session::ResetEngine;
 
 struct OpCase {
     const char* name;             // the result line's name

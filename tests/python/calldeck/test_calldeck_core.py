@@ -162,6 +162,9 @@ def test_log_without_usable_home_keeps_the_console(run, home):
         done()
     """, env={"HOME": home})
     assert ["INFO", "Init Failed or already shutdown, no need to shutdown"] in r.console()
+    if home == "/proc/version":
+        # A log folder that cannot be made is not reported.
+        assert [lv for lv, m in r.console() if lv == "WARN"] == []
 
 
 def test_two_log_set_ups_write_every_line_twice(run):

@@ -26,9 +26,11 @@ def take_journal():
     deck.fakedeck_reset()
     return lines
 
+# Reports go to standard error: the libraries' own lines share standard output, and a C buffer
+# flushed in the middle of one of their lines would split a report line there.
 def report(value):
-    sys.stdout.write("RESULT " + json.dumps(value) + "\n")
-    sys.stdout.flush()
+    sys.stderr.write("RESULT " + json.dumps(value) + "\n")
+    sys.stderr.flush()
 '''
 
 # After PRELUDE, for the real libcalldeck: its own test harness, from its suite's folder.
@@ -42,10 +44,10 @@ import calldeck_harness as h
 def results(proc):
     """The values a child reported, in order; fails with the child's output if it crashed."""
     assert proc.returncode == 0, proc.stdout + proc.stderr
-    return [json.loads(line[len("RESULT "):]) for line in proc.stdout.splitlines()
+    return [json.loads(line[len("RESULT "):]) for line in proc.stderr.splitlines()
             if line.startswith("RESULT ")]
 
 
 def other_lines(proc):
     """What the child printed besides its reports: the module's own lines on standard output."""
-    return [line for line in proc.stdout.splitlines() if not line.startswith("RESULT ")]
+    return proc.stdout.splitlines()

@@ -52,4 +52,4 @@ def test_import_touches_no_library(nolib):
     # Nothing is opened before load: an import with no libcalldeck anywhere prints nothing.
     proc = nolib("report(callshim.say_hi())")
     assert results(proc) == [None]
-    assert proc.stdout == "RESULT null\n"
+    assert proc.stdout == ""

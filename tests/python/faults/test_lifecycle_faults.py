@@ -33,19 +33,25 @@ def test_synchronous_shutdown_under_an_event_flood_in_python_mode(host):
 EXIT_STATUS = 7
 
 
-@pytest.mark.parametrize("mode", ["python", "socket"])
+@pytest.mark.parametrize("mode", ["python", "socket", "socket, host not reading"])
 @pytest.mark.parametrize("attempt", range(3))
 def test_host_exit_without_shutdown_while_the_engine_delivers(host, mode, attempt):
     r = host("""
         import time
+        mode, attempt = %r, %d
         received = []
-        listener = HostListener()
-        start_call(0 if %r == "python" else listener.port,
+        listener = HostListener(receive_buffer=4096)
+        start_call(0 if mode == "python" else listener.port,
                    [["onUserJoined", lambda *a: received.append(a)],
                     ["onCustomVideoSizeChanged", lambda *a: time.sleep(0.001)]])
-        Flood(threads=2)
-        assert wait_for(lambda: len(received) > 100 or len(listener.data()) > 10000)
-        time.sleep(0.1 * %d)
+        if mode == "socket, host not reading":
+            listener.pause()
+        flood = Flood(threads=2)
+        if mode == "socket, host not reading":
+            assert flood.wait_stalled()  # the engine's threads wait in their sends
+        else:
+            assert wait_for(lambda: len(received) > 100 or len(listener.data()) > 10000)
+        time.sleep(0.1 * attempt)
         done(started=True)
         sys.exit(%d)
     """ % (mode, attempt, EXIT_STATUS), returncode=EXIT_STATUS, timeout=60)

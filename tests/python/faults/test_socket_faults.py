@@ -53,7 +53,7 @@ def test_host_that_stops_reading_then_reads_again_gets_every_message_whole(host)
         def quit_read():
             messages = split_messages(listener.data())[0]
             return messages and messages[-1]["fn"] == "onQuit"
-        wait_for(quit_read)
+        assert wait_for(quit_read)
         messages, rest = split_messages(listener.data())
         joined = [m["data"]["elapsed"] for m in messages
                   if m["fn"] == "onUserJoined" and m["data"]["uid"] == 100]
@@ -76,18 +76,20 @@ def test_listener_absent_at_start_up_and_present_at_the_next(host):
         probe.close()  # nobody listens there now
         start_call(port)
         flood = Flood()
-        wait_for(lambda: sum(flood.fired) > 300)
+        assert wait_for(lambda: sum(flood.fired) > 300)
         flood.stop()
         callshim.shutdown(1)
         listener = HostListener()
         assert callshim.init("app", listener.port) == 1
         fire("onUserJoined", 5, 6)
-        wait_for(lambda: len(split_messages(listener.data())[0]) >= 1)
+        def joined():
+            return [m["data"] for m in split_messages(listener.data())[0] if m["fn"] == "onUserJoined"]
+        delivered = wait_for(joined)
         callshim.shutdown(1)
-        done(first=split_messages(listener.data())[0][0])
+        done(joined=joined() if delivered else [])
     """, timeout=120)
     lines = warnings(r.stdout)
     assert any(re.fullmatch(r"Fail connect local rtc-server, code:\d+\n", m) for m in lines)
     assert "RTC Open local client socket error, RTC-plugin cannot work correctly!!" in lines
     assert any(re.fullmatch(r"Fail to send header size hint, code:\d+\n", m) for m in lines)
-    assert r["first"]["fn"] == "onUserJoined" and r["first"]["data"] == {"uid": 5, "elapsed": 6}
+    assert r["joined"] == [{"uid": 5, "elapsed": 6}]

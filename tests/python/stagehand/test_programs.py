@@ -119,6 +119,42 @@ def test_free_port_search_failures_give_minus_one(stagehand, busy_then_free):
     assert run.stdout == "Py_pick_available_port: parse args error\n" * 2
 
 
+def test_free_port_search_connects_to_the_address_text_port_by_port(stagehand):
+    # A recording socket class: a connect to a port in `refused` raises a socket error (no
+    # listener), one in `unresolved` a failed lookup; every other connect succeeds.
+    run = stagehand(f"""
+        import socket
+        seen = []
+        refused, unresolved = {{13}}, {{31}}
+        class Recording:
+            def __init__(self, family, kind):
+                seen.append(["socket", family == socket.AF_INET and kind == socket.SOCK_STREAM])
+            def connect(self, target):
+                seen.append(["connect"] + list(target))
+                if target[1] in unresolved:
+                    raise socket.gaierror("no such name")
+                if target[1] in refused:
+                    raise ConnectionRefusedError()
+            def close(self):
+                seen.append(["close"])
+        socket.socket = Recording
+        first = sh.pick_available_port({HOSTILE!r}, 11, 20)
+        first_seen, seen[:] = seen[:], []
+        second = sh.pick_available_port("localhost", 30, 40)
+        {NO_INJECTION}
+        report([first, first_seen, second, seen, injected])
+    """)
+    first, first_seen, second, second_seen, injected = run.value
+    assert first == 13
+    assert first_seen == [step for p in (11, 12, 13) for step in
+                          (["socket", True], ["connect", HOSTILE, p], ["close"])]
+    # a failed lookup is no free port
+    assert second == -1
+    assert second_seen == [["socket", True], ["connect", "localhost", 30], ["close"],
+                           ["socket", True], ["connect", "localhost", 31], ["close"]]
+    assert injected is False
+
+
 # --- the DNS lookup --------------------------------------------------------------------------
 
 def lookup(answer, code):

@@ -94,3 +94,12 @@ def test_local_text_log(stagehand, tmp_path):
     assert not os.path.exists(missing)
     assert run.stdout == ("Py_setup_local_log_file: parse value error\n"
                           "Py_log_fwrite: parse value error\n")
+
+
+def test_shutdown_machine_only_prints_its_line(stagehand):
+    run = stagehand("""
+        sh.load()
+        report([sh.shutdown_machine(), sh.shutdown_machine(1, "extra"), journal()])
+    """)
+    assert run.value == [None, None, []]
+    assert run.stdout.split("\n", 1)[1] == "obs_brivo_get_audio_boost() not implemented on OSX" * 2

@@ -98,7 +98,7 @@ public:
     }
     int registerLocalUserAccount(const char* appId, const char* userAccount) override {
         int result = plain("registerLocalUserAccount", appId, userAccount);
-        if (result == 0) {
+        if (result == 0 && sim().automatic) {
             core_->post([uid = picked_uid("registerLocalUserAccount"), account = Text(userAccount)](IRtcEngineEventHandler* h) {
                 h->onLocalUserRegistered(uid, account.c_str());
             });

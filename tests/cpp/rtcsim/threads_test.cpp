@@ -183,6 +183,7 @@ TEST_F(EngineTest, AutomaticBehaviourOffGivesNeitherEventsNorFrames) {
     observe();
     rtcsim_set_auto(0);
     ASSERT_EQ(engine->enableVideo(), 0);
+    ASSERT_EQ(engine->registerLocalUserAccount("app", "guest"), 0);
     ASSERT_EQ(engine->joinChannel(nullptr, "room", nullptr, 7), 0);
     ASSERT_EQ(rtcsim_add_remote_user(1001, 32, 32, 60), 0);
     ASSERT_EQ(rtcsim_remove_remote_user(1001), 0);

@@ -87,9 +87,7 @@ OPERATIONS_BODY = """
             mark = len(log())
             result = eval("cd." + call)
             sim.rtcsim_wait_idle(2000)
-            # The engine answers some calls with an event of its own; only the operation's lines count.
-            lines = [line for line in log()[mark:] if " callback, " not in line[1]]
-            found[phase + "/" + label] = [result, lines, journal()]
+            found[phase + "/" + label] = [result, log()[mark:], journal()]
     run_rows("ok", None)
     run_rows("error", -5)
     cd.agora_shutdown(True)
@@ -139,6 +137,9 @@ def test_join_remembers_the_user_id_and_frames_follow_it(run):
         for n, source in src.items():
             cd.agora_add_uid_map_obs_source(n, source)
         sim.rtcsim_push_capture_frame(64, 32, 0)
+        # The first frame's size notice logs from a thread of its own: let it finish first.
+        while not [m for lv, m in log() if m.startswith("Signal Python UI")]:
+            time.sleep(0.01)
         mark = len(log())
         cd.agora_join_channel(b"t", b"c", b"i", 7)
         cd.agora_join_channel(b"t", b"c", b"i", 7)

@@ -127,7 +127,7 @@ private:
     static PyObject* run(PyObject* args, const Messages& messages, std::index_sequence<I...>) {
         std::tuple<typename Arg<Params>::Store...> store;
         if constexpr (sizeof...(Params) > 0) {
-            if (!PyArg_ParseTuple(args, format.data(), parse_target(std::get<I>(store))...)) {
+            if (!unpack<Params...>(args, std::get<I>(store)...)) {
                 refuse_tuple(messages);
                 return fallback<Result>();
             }
@@ -169,7 +169,7 @@ PyObject* Py_load(PyObject*, PyObject* args) {
     return guarded(
         [&] {
             int verbose = 0;
-            if (!PyArg_ParseTuple(args, "i", &verbose)) {
+            if (!unpack<bool>(args, verbose)) {
                 PyErr_Clear();
                 CALLSHIM_LOG(smplog::SMP_WARN, "Py_load", "%s", "load:Parse args error");
                 return zero();
@@ -219,7 +219,7 @@ PyObject* Py_register_callback(PyObject*, PyObject* args) {
     return guarded(
         [&] {
             PyObject* list = nullptr;
-            if (!PyArg_ParseTuple(args, "O", &list)) {
+            if (!unpack<PyObject*>(args, list)) {
                 PyErr_Clear();
                 CALLSHIM_LOG(smplog::SMP_WARN, "Py_register_callback", "%s", "register_callback:Parse args error");
                 return none();
@@ -254,7 +254,7 @@ PyObject* Py_enum_device(PyObject*, PyObject* args) {
             char buffer[8192];
             std::memset(buffer, 0, sizeof(buffer));
             int type = 0;
-            if (!PyArg_ParseTuple(args, "i", &type)) {
+            if (!unpack<int>(args, type)) {
                 PyErr_Clear();
                 CALLSHIM_LOG(smplog::SMP_WARN, "Py_enum_device", "%s", "enum_device:Parse args error");
             } else {
@@ -280,7 +280,7 @@ PyObject* Py_create_data_stream(PyObject*, PyObject* args) {
             int stream_id = 0;
             int reliable = 0;
             int ordered = 0;
-            if (!PyArg_ParseTuple(args, "iii", &stream_id, &reliable, &ordered)) {
+            if (!unpack<int, bool, bool>(args, stream_id, reliable, ordered)) {
                 PyErr_Clear();
                 CALLSHIM_LOG(smplog::SMP_WARN, "Py_create_data_stream", "%s", "create_data_stream:Parse args error");
                 return failed();
@@ -306,7 +306,7 @@ PyObject* Py_send_stream_message(PyObject*, PyObject* args) {
             int stream_id = 0;
             TextArg data;
             unsigned int length = 0;
-            if (!PyArg_ParseTuple(args, "iOI", &stream_id, &data.object, &length)) {
+            if (!unpack<int, const char*, unsigned int>(args, stream_id, data, length)) {
                 refuse_tuple(messages);
                 return failed();
             }

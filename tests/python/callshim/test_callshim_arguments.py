@@ -17,6 +17,8 @@ CASES = [
     ("enable_audio(1.5)", [], -1),
     ("enable_audio('1')", [], -1),
     ("enable_audio()", [], -1),
+    ("enable_audio(1, 1)", [], -1),
+    ("leave_channel(1, 'x')", ["agora_leave_channel()"], 6),
     ("set_channel_profile(2**31)", [], -1),
     ("set_channel_profile(-2**31)", ["agora_set_channel_profile(-2147483648)"], 3),
     ("set_live_transcoding(*range(25))", [], -1),
@@ -65,6 +67,61 @@ def test_argument_conventions(fake):
         [expr for expr, _, _ in CASES],)
     got = results(fake(code))
     assert [(expr, lines, result) for (expr, _, _), (result, lines) in zip(CASES, got)] == CASES
+
+
+# Each number unit takes exactly what the interpreter's own tuple parser takes for it, with the
+# same value: every value below goes through callshim and through PyArg_ParseTuple with the unit.
+UNIT_PARITY = r"""
+import ctypes
+parse = ctypes.pythonapi.PyArg_ParseTuple
+parse.restype = ctypes.c_int
+STORES = {"i": ctypes.c_int, "I": ctypes.c_uint, "L": ctypes.c_longlong, "K": ctypes.c_ulonglong,
+          "d": ctypes.c_double}
+
+def parsed(unit, value):
+    store = STORES[unit]()
+    try:
+        parse(ctypes.py_object((value,)), unit.encode(), ctypes.byref(store))
+    except Exception:
+        return None
+    return store.value
+
+class Index:
+    def __init__(self, n): self.n = n
+    def __index__(self): return self.n
+class IntOnly:
+    def __int__(self): return 3
+class FloatOnly:
+    def __float__(self): return 2.5
+class Raises:
+    def __index__(self): raise ValueError("no")
+    def __float__(self): raise ValueError("no")
+class MyInt(int): pass
+class MyFloat(float): pass
+
+VALUES = [0, 1, -1, 7, 2**31 - 1, 2**31, -2**31, -2**31 - 1, 2**32 + 3, 2**63 - 1, 2**63, -2**63,
+          -2**63 - 1, 2**64 + 5, -2**64 - 5, 2**1100, True, False, MyInt(9), Index(12), Index(-2**40),
+          IntOnly(), FloatOnly(), Raises(), 1.5, 2.0, MyFloat(0.5), "1", b"1", None, [1], 3j]
+load_deck()
+mismatches = []
+for unit, name in [("i", "set_channel_profile"), ("i", "enable_audio"), ("I", "remove_video"),
+                   ("L", "start_video_device_test"), ("K", "set_output_frame_func"),
+                   ("d", "set_local_voice_pitch")]:
+    for value in VALUES:
+        want = parsed(unit, value)
+        if name == "enable_audio" and want is not None:
+            want = want == 1
+        getattr(callshim, name)(value)
+        lines = take_journal()
+        got = json.loads("[" + lines[0].split("(", 1)[1][:-1] + "]")[0] if lines else None
+        if got != want or type(got) != type(want):
+            mismatches.append([name, repr(value), want, got])
+report(mismatches)
+"""
+
+
+def test_number_units_take_what_the_tuple_parser_takes(fake):
+    assert results(fake(UNIT_PARITY)) == [[]]
 
 
 def test_newer_functions_print_their_refusals_and_older_ones_print_nothing(fake):

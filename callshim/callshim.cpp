@@ -21,7 +21,7 @@
 #define CALLSHIM_LOG(level, function, ...) \
     smplog::TraceLog("_ROOT_", level, __FILE__, function, __LINE__, __VA_ARGS__)
 
-const char* po2str(PyObject* object, PyRef& keep, Py_ssize_t& size) {
+const char* po2str(PyObject* object, Py_ssize_t& size) {
     if (object == nullptr || object == Py_None) return nullptr;
     const char* text = nullptr;
     if (PyUnicode_Check(object)) {
@@ -37,8 +37,6 @@ const char* po2str(PyObject* object, PyRef& keep, Py_ssize_t& size) {
     } else {
         return nullptr;
     }
-    Py_INCREF(object);
-    keep.reset(object);
     return text;
 }
 
@@ -70,7 +68,7 @@ void refuse_tuple(const Messages& messages) {
 
 // Converts the text of one string argument by the function's empty-text rule.
 bool convert_text(TextArg& arg, const Messages& messages, const char* error) {
-    arg.text = po2str(arg.object, arg.keep, arg.size);
+    arg.text = po2str(arg.object, arg.size);
     if (arg.text == nullptr) {
         refuse(messages, smplog::SMP_ERROR, error);
         return false;
@@ -196,9 +194,12 @@ void register_entry(CallDeck* deck, bool bound, PyObject* entry) {
         if (size >= 1) name_object = PyList_GET_ITEM(entry, 0);
         if (size >= 2) callable = PyList_GET_ITEM(entry, 1);
     }
+    // The entry may lose its name while the lock is released for the native call.
+    Py_XINCREF(name_object);
     PyRef keep;
+    keep.reset(name_object);
     Py_ssize_t size = 0;
-    const char* name = po2str(name_object, keep, size);
+    const char* name = po2str(name_object, size);
     if (callable == nullptr || !PyCallable_Check(callable)) {
         CALLSHIM_LOG(smplog::SMP_INFO, "Py_register_callback", "Register Failed:%s", name != nullptr ? name : "");
         return;

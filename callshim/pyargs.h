@@ -45,15 +45,15 @@ private:
 
 // The text of a Python text argument: the UTF-8 form of a str (strict: a str that does not encode,
 // such as one holding a lone surrogate, is refused), or the buffer of a bytes object; the text
-// ends at its first zero byte. Nothing is copied: keep holds the object whose buffer it is, and
+// ends at its first zero byte. Nothing is copied: the text lives as long as the object, so the
+// caller holds the object (an argument tuple holds its items) until the native call has returned.
 // size receives the buffer's length. Null, with no Python error set, for a missing object, None,
 // any other type, or a str that does not encode.
-const char* po2str(PyObject* object, PyRef& keep, Py_ssize_t& size);
+const char* po2str(PyObject* object, Py_ssize_t& size);
 
-// A string argument as parsed ("O") and converted.
+// A string argument as taken from the tuple ("O") and converted.
 struct TextArg {
     PyObject* object = nullptr;  // borrowed from the argument tuple
-    PyRef keep;
     const char* text = nullptr;
     Py_ssize_t size = 0;
 };

@@ -1,5 +1,5 @@
-// The cheapest Python function there is: METH_VARARGS, no arguments looked at, None returned.
-// The yardstick for what callshim adds to a call without arguments.
+// The cheapest Python functions there are, as yardsticks for what callshim adds to a call without
+// arguments: METH_VARARGS, no arguments looked at, None returned.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -7,8 +7,17 @@ namespace {
 
 PyObject* noop(PyObject*, PyObject*) { Py_RETURN_NONE; }
 
+// The same with the interpreter lock released and taken back around nothing: the part of a call
+// that any binding pays which lets other threads run during its native call.
+PyObject* noop_nogil(PyObject*, PyObject*) {
+    Py_BEGIN_ALLOW_THREADS
+    Py_END_ALLOW_THREADS
+    Py_RETURN_NONE;
+}
+
 PyMethodDef methods[] = {
     {"noop", noop, METH_VARARGS, "Does nothing"},
+    {"noop_nogil", noop_nogil, METH_VARARGS, "Does nothing without the interpreter lock"},
     {nullptr, nullptr, 0, nullptr},
 };
 

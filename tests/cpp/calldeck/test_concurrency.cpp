@@ -3,12 +3,6 @@
 // every connection's bytes must be whole framed JSON event messages.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -20,110 +14,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "event_wire.h"
 #include "ifce.h"
 #include "rtcsim.h"
 
 namespace {
 
-// The host's listener: accepts every connection and keeps each one's bytes until stopped.
-class Listener {
-public:
-    Listener() {
-        server_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(server_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(server_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        listen(server_, 16);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~Listener() { Stop(); }
-
-    int port() const { return port_; }
-
-    // Reads what is still pending, then stops; gives the bytes of every connection, in the
-    // order they were accepted.
-    std::vector<std::string> Stop() {
-        if (thread_.joinable()) {
-            stop_ = true;
-            thread_.join();
-            for (const Conn& c : conns_) close(c.fd);
-            close(server_);
-        }
-        std::vector<std::string> out;
-        for (const Conn& c : conns_) out.push_back(c.bytes);
-        return out;
-    }
-
-private:
-    struct Conn {
-        int fd;
-        std::string bytes;
-        bool open;
-    };
-
-    // Ends after a stop request once nothing arrived for 50 ms.
-    void Serve() {
-        for (;;) {
-            std::vector<pollfd> fds{{server_, POLLIN, 0}};
-            for (const Conn& c : conns_) fds.push_back({c.open ? c.fd : -1, POLLIN, 0});
-            if (poll(fds.data(), fds.size(), 50) <= 0) {
-                if (stop_) return;
-                continue;
-            }
-            if (fds[0].revents & POLLIN) conns_.push_back({accept(server_, nullptr, nullptr), {}, true});
-            for (size_t i = 1; i < fds.size(); ++i) {
-                if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
-                char buf[65536];
-                ssize_t n = recv(fds[i].fd, buf, sizeof buf, 0);
-                if (n > 0) {
-                    conns_[i - 1].bytes.append(buf, static_cast<size_t>(n));
-                } else {
-                    conns_[i - 1].open = false;
-                }
-            }
-        }
-    }
-
-    int server_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::vector<Conn> conns_;  // only the serving thread touches it until Stop
-};
+using eventwire::Listener;
+using eventwire::Messages;
 
 std::atomic<long> pushedFrames{0};
 
 void CountingOutput(obs_source_t*, const _source_frame* frame) {
     if (frame->width > 0) ++pushedFrames;
-}
-
-// Splits one connection's bytes into messages; fails the test on a torn or malformed one.
-std::vector<nlohmann::ordered_json> Messages(const std::string& bytes) {
-    std::vector<nlohmann::ordered_json> out;
-    size_t at = 0;
-    while (at < bytes.size()) {
-        EXPECT_GE(bytes.size() - at, 4u) << "torn length";
-        if (bytes.size() - at < 4) break;
-        uint32_t length = 0;
-        std::memcpy(&length, bytes.data() + at, 4);
-        at += 4;
-        EXPECT_GE(bytes.size() - at, length) << "torn message";
-        if (bytes.size() - at < length) break;
-        auto message = nlohmann::ordered_json::parse(bytes.substr(at, length), nullptr, false);
-        at += length;
-        EXPECT_FALSE(message.is_discarded()) << bytes.substr(at - length, length);
-        if (message.is_discarded()) continue;
-        std::vector<std::string> keys;
-        for (auto it = message.begin(); it != message.end(); ++it) keys.push_back(it.key());
-        EXPECT_EQ(keys, (std::vector<std::string>{"fn", "priority", "data", "timestamp"}));
-        EXPECT_TRUE(message["data"].is_object());
-        out.push_back(message);
-    }
-    return out;
 }
 
 TEST(Concurrency, RestartsAndRoutingWhileEngineThreadsDeliverInSocketMode) {

@@ -1,5 +1,5 @@
-// The pieces every Python function of the module is made of: an owned reference, the release of
-// the interpreter lock around a native call, the text conversion, and how each native parameter
+// The pieces every Python function of the module is made of (besides the reference and
+// interpreter-lock holders of py_guards.h): the text conversion, and how each native parameter
 // type is taken from the argument tuple.
 #pragma once
 
@@ -12,36 +12,7 @@
 #include <utility>
 
 #include "bridge.h"
-
-// One owned reference, released when the holder goes.
-class PyRef {
-public:
-    PyRef() = default;
-    PyRef(const PyRef&) = delete;
-    PyRef& operator=(const PyRef&) = delete;
-    ~PyRef() { Py_XDECREF(object_); }
-
-    void reset(PyObject* object) {
-        Py_XDECREF(object_);
-        object_ = object;
-    }
-    PyObject* get() const { return object_; }
-
-private:
-    PyObject* object_ = nullptr;
-};
-
-// Releases the interpreter lock for its scope. Nothing inside may touch a Python object.
-class GilRelease {
-public:
-    GilRelease() : state_(PyEval_SaveThread()) {}
-    GilRelease(const GilRelease&) = delete;
-    GilRelease& operator=(const GilRelease&) = delete;
-    ~GilRelease() { PyEval_RestoreThread(state_); }
-
-private:
-    PyThreadState* state_;
-};
+#include "py_guards.h"
 
 // The text of a Python text argument: the UTF-8 form of a str (strict: a str that does not encode,
 // such as one holding a lone surrogate, is refused), or the buffer of a bytes object; the text

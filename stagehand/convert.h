@@ -11,26 +11,9 @@
 #include <type_traits>
 
 #include "obs-brivo-wrapper.h"
+#include "py_guards.h"
 
 namespace stagehand {
-
-// An owned Python reference, released when it goes out of scope.
-class PyRef {
-public:
-    PyRef() = default;
-    explicit PyRef(PyObject* object) : object_(object) {}
-    PyRef(const PyRef&) = delete;
-    PyRef& operator=(const PyRef&) = delete;
-    ~PyRef() { Py_XDECREF(object_); }
-    void reset(PyObject* object) {
-        Py_XDECREF(object_);
-        object_ = object;
-    }
-    PyObject* get() const { return object_; }
-
-private:
-    PyObject* object_ = nullptr;
-};
 
 // The binding, taken at the moment of each call.
 inline OBSBrivoWrapper* engine() { return OBSBrivoWrapper::GetInstance(); }

@@ -1,18 +1,24 @@
-// RAII holders for a Python reference and for the interpreter lock. Include after <Python.h>.
+// RAII holders for a Python reference and for the interpreter lock, shared by libcalldeck and
+// both modules. Include after <Python.h>.
 #pragma once
 
 // Owns one strong reference (possibly null).
 class PyRef {
 public:
+    PyRef() = default;
     explicit PyRef(PyObject* object) : object_(object) {}
     ~PyRef() { Py_XDECREF(object_); }
     PyRef(const PyRef&) = delete;
     PyRef& operator=(const PyRef&) = delete;
+    void reset(PyObject* object) {
+        Py_XDECREF(object_);
+        object_ = object;
+    }
     PyObject* get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
 
 private:
-    PyObject* object_;
+    PyObject* object_ = nullptr;
 };
 
 // Holds the GIL from construction to destruction, from any thread.

@@ -37,16 +37,7 @@ void PyAgoraEventHandler::onRejoinChannelSuccess(const char* channel, uid_t uid,
 }
 
 void PyAgoraEventHandler::onLeaveChannel(const RtcStats& s) {
-    SMP_LOG(smplog::SMP_INFO,
-            "%s callback, duration:%u, txBytes:%u, rxBytes:%u, txAudioBytes:%u, txVideoBytes:%u, rxAudioBytes:%u, "
-            "rxVideoBytes:%u, txKBitRate:%u, rxKBitRate:%u, rxAudioKBitRate:%u, txAudioKBitRate:%u, "
-            "rxVideoKBitRate:%u, txVideoKBitRate:%u, lastmileDelay:%u, txPacketLossRate:%u, rxPacketLossRate:%u, "
-            "userCount:%u, cpuAppUsage:%f, cpuTotalUsage:%f",
-            "onLeaveChannel", s.duration, s.txBytes, s.rxBytes, s.txAudioBytes, s.txVideoBytes, s.rxAudioBytes,
-            s.rxVideoBytes, unsigned(s.txKBitRate), unsigned(s.rxKBitRate), unsigned(s.rxAudioKBitRate),
-            unsigned(s.txAudioKBitRate), unsigned(s.rxVideoKBitRate), unsigned(s.txVideoKBitRate),
-            unsigned(s.lastmileDelay), unsigned(s.txPacketLossRate), unsigned(s.rxPacketLossRate), s.userCount,
-            s.cpuAppUsage, s.cpuTotalUsage);
+    log_rtc_stats(smplog::SMP_INFO, "onLeaveChannel", s);
     _Deliver("onLeaveChannel", 1,
              {{"duration", s.duration},
               {"txBytes", s.txBytes},

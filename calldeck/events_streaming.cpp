@@ -40,16 +40,7 @@ void PyAgoraEventHandler::onLastmileProbeResult(const LastmileProbeResult& resul
 }
 
 void PyAgoraEventHandler::onRtcStats(const RtcStats& s) {
-    SMP_LOG(smplog::SMP_DEBUG,
-            "%s callback, duration:%u, txBytes:%u, rxBytes:%u, txAudioBytes:%u, txVideoBytes:%u, rxAudioBytes:%u, "
-            "rxVideoBytes:%u, txKBitRate:%u, rxKBitRate:%u, rxAudioKBitRate:%u, txAudioKBitRate:%u, "
-            "rxVideoKBitRate:%u, txVideoKBitRate:%u, lastmileDelay:%u, txPacketLossRate:%u, rxPacketLossRate:%u, "
-            "userCount:%u, cpuAppUsage:%f, cpuTotalUsage:%f",
-            "onRtcStats", s.duration, s.txBytes, s.rxBytes, s.txAudioBytes, s.txVideoBytes, s.rxAudioBytes,
-            s.rxVideoBytes, unsigned(s.txKBitRate), unsigned(s.rxKBitRate), unsigned(s.rxAudioKBitRate),
-            unsigned(s.txAudioKBitRate), unsigned(s.rxVideoKBitRate), unsigned(s.txVideoKBitRate),
-            unsigned(s.lastmileDelay), unsigned(s.txPacketLossRate), unsigned(s.rxPacketLossRate), s.userCount,
-            s.cpuAppUsage, s.cpuTotalUsage);
+    log_rtc_stats(smplog::SMP_DEBUG, "onRtcStats", s);
 }
 
 void PyAgoraEventHandler::onNetworkQuality(uid_t uid, int txQuality, int rxQuality) {

@@ -38,6 +38,19 @@ bool CarriesCredential(const char* eventName) {
 
 }  // namespace
 
+void log_rtc_stats(smplog::SMPLOGLEVEL level, const char* event, const agora::rtc::RtcStats& s) {
+    SMP_LOG(level,
+            "%s callback, duration:%u, txBytes:%u, rxBytes:%u, txAudioBytes:%u, txVideoBytes:%u, rxAudioBytes:%u, "
+            "rxVideoBytes:%u, txKBitRate:%u, rxKBitRate:%u, rxAudioKBitRate:%u, txAudioKBitRate:%u, "
+            "rxVideoKBitRate:%u, txVideoKBitRate:%u, lastmileDelay:%u, txPacketLossRate:%u, rxPacketLossRate:%u, "
+            "userCount:%u, cpuAppUsage:%f, cpuTotalUsage:%f",
+            event, s.duration, s.txBytes, s.rxBytes, s.txAudioBytes, s.txVideoBytes, s.rxAudioBytes,
+            s.rxVideoBytes, unsigned(s.txKBitRate), unsigned(s.rxKBitRate), unsigned(s.rxAudioKBitRate),
+            unsigned(s.txAudioKBitRate), unsigned(s.rxVideoKBitRate), unsigned(s.txVideoKBitRate),
+            unsigned(s.lastmileDelay), unsigned(s.txPacketLossRate), unsigned(s.rxPacketLossRate), s.userCount,
+            s.cpuAppUsage, s.cpuTotalUsage);
+}
+
 std::string log_text(const char* text) {
     return text ? log_text(text, std::strlen(text)) : std::string("(null)");
 }

@@ -19,6 +19,7 @@
 #include "IAgoraMediaEngine.h"
 #include "IAgoraRtcEngine.h"
 #include "bjsonstr.h"
+#include "smplog.h"
 #include "bridge.h"
 
 class AgoraApp;
@@ -43,6 +44,9 @@ struct EventMember {
 // that a text from a peer cannot forge log lines; a null text as "(null)".
 std::string log_text(const char* text);
 std::string log_text(const char* text, size_t length);
+
+// The call statistics line of onLeaveChannel (INFO) and onRtcStats (DEBUG), one text for both.
+void log_rtc_stats(smplog::SMPLOGLEVEL level, const char* event, const agora::rtc::RtcStats& stats);
 
 class PyAgoraEventHandler : public agora::rtc::IRtcEngineEventHandler,
                             public agora::media::IVideoFrameObserver {

@@ -1,5 +1,6 @@
 // What the concurrency suites share: the host's listener that keeps every connection's bytes,
-// and the check that those bytes are whole framed event messages.
+// the check that those bytes are whole framed event messages, and the engine's and the host's
+// load that runs beside the start-ups and shut-downs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "ifce.h"
+#include "rtcsim.h"
 
 namespace eventwire {
 
@@ -114,6 +118,55 @@ inline std::vector<nlohmann::ordered_json> Messages(const std::string& bytes) {
         out.push_back(message);
     }
     return out;
+}
+
+// Frames that reached the output function.
+inline std::atomic<long> pushedFrames{0};
+
+inline void CountingOutput(obs_source_t*, const _source_frame* frame) {
+    if (frame->width > 0) ++pushedFrames;
+}
+
+// The engine's side: two threads that fire onUserJoined and push remote and local frames of
+// changing sizes until stopped.
+class EngineLoad {
+public:
+    EngineLoad() {
+        for (int t = 0; t < 2; ++t) {
+            threads_.emplace_back([this, t] {
+                for (int n = 0; running_; ++n) {
+                    rtcsim_fire("onUserJoined", "[1234, 5]");
+                    const int width = 160 + 16 * ((n + t) % 3);
+                    rtcsim_push_render_frame(1000 + (n % 4), width, 90, 0);
+                    rtcsim_push_capture_frame(width, 120, 0);
+                }
+            });
+        }
+    }
+    ~EngineLoad() { Stop(); }
+
+    void Stop() {
+        running_ = false;
+        for (std::thread& t : threads_) {
+            if (t.joinable()) t.join();
+        }
+    }
+
+private:
+    std::atomic<bool> running_{true};
+    std::vector<std::thread> threads_;
+};
+
+// One step of the host's mapping thread: maps or unmaps one of four remote users, and maps the
+// local user to a source or to null.
+inline void MapStep(int n) {
+    const unsigned int uid = 1000 + (n % 4);
+    if (n % 3 == 2) {
+        agora_remove_uid_map_obs_source(uid);
+    } else {
+        agora_add_uid_map_obs_source(uid, reinterpret_cast<obs_source_t*>(0x1000 + n % 7));
+    }
+    agora_add_uid_map_obs_source(0, n % 5 ? reinterpret_cast<obs_source_t*>(0x2000) : nullptr);
 }
 
 }  // namespace eventwire

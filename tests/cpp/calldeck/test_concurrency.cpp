@@ -21,13 +21,9 @@
 namespace {
 
 using eventwire::Listener;
+using eventwire::CountingOutput;
+using eventwire::pushedFrames;
 using eventwire::Messages;
-
-std::atomic<long> pushedFrames{0};
-
-void CountingOutput(obs_source_t*, const _source_frame* frame) {
-    if (frame->width > 0) ++pushedFrames;
-}
 
 TEST(Concurrency, RestartsAndRoutingWhileEngineThreadsDeliverInSocketMode) {
     Listener listener;
@@ -36,30 +32,13 @@ TEST(Concurrency, RestartsAndRoutingWhileEngineThreadsDeliverInSocketMode) {
     ASSERT_TRUE(agora_init("concurrency", listener.port()));
     rtcsim_add_remote_user(2001, 320, 180, 60);
 
-    std::atomic<bool> running{true};
-    std::vector<std::thread> engineSide;
-    for (int t = 0; t < 2; ++t) {
-        engineSide.emplace_back([&, t] {
-            for (int n = 0; running; ++n) {
-                rtcsim_fire("onUserJoined", "[1234, 5]");
-                const int width = 160 + 16 * ((n + t) % 3);
-                rtcsim_push_render_frame(1000 + (n % 4), width, 90, 0);
-                rtcsim_push_capture_frame(width, 120, 0);
-            }
-        });
-    }
+    eventwire::EngineLoad engineSide;
 
     constexpr int kRestarts = 20;
     std::atomic<bool> restarting{true};
     std::thread mapper([&] {
         for (int n = 0; restarting || n < 3000; ++n) {
-            const unsigned int uid = 1000 + (n % 4);
-            if (n % 3 == 2) {
-                agora_remove_uid_map_obs_source(uid);
-            } else {
-                agora_add_uid_map_obs_source(uid, reinterpret_cast<obs_source_t*>(0x1000 + n % 7));
-            }
-            agora_add_uid_map_obs_source(0, n % 5 ? reinterpret_cast<obs_source_t*>(0x2000) : nullptr);
+            eventwire::MapStep(n);
         }
     });
     std::thread restarter([&] {
@@ -74,8 +53,7 @@ TEST(Concurrency, RestartsAndRoutingWhileEngineThreadsDeliverInSocketMode) {
 
     mapper.join();
     restarter.join();
-    running = false;
-    for (std::thread& t : engineSide) t.join();
+    engineSide.Stop();
     agora_shutdown(true);
     agora_set_output_func(nullptr);
 

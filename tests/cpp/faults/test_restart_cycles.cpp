@@ -29,6 +29,8 @@
 namespace {
 
 using eventwire::Listener;
+using eventwire::CountingOutput;
+using eventwire::pushedFrames;
 
 // Ends the process when the test has not finished in time, so that a hang fails the run.
 class Watchdog {
@@ -63,12 +65,6 @@ std::vector<std::string> EventNames(const std::string& bytes) {
     std::vector<std::string> names;
     for (const auto& message : eventwire::Messages(bytes)) names.push_back(message["fn"]);
     return names;
-}
-
-std::atomic<long> pushedFrames{0};
-
-void CountingOutput(obs_source_t*, const _source_frame* frame) {
-    if (frame->width > 0) ++pushedFrames;
 }
 
 // Python callables that check each call's tuple: (uid, elapsed) for onUserJoined, (uid, width,
@@ -109,31 +105,14 @@ TEST(RestartCycles, BothModesWhileEngineAndHostThreadsWork) {
     ASSERT_TRUE(agora_init("faults", listener.port()));
     rtcsim_add_remote_user(2001, 320, 180, 60);
 
-    std::atomic<bool> running{true};
-    std::vector<std::thread> engineSide;
-    for (int t = 0; t < 2; ++t) {
-        engineSide.emplace_back([&, t] {
-            for (int n = 0; running; ++n) {
-                rtcsim_fire("onUserJoined", "[1234, 5]");
-                const int width = 160 + 16 * ((n + t) % 3);
-                rtcsim_push_render_frame(1000 + (n % 4), width, 90, 0);
-                rtcsim_push_capture_frame(width, 120, 0);
-            }
-        });
-    }
+    eventwire::EngineLoad engineSide;
 
     // Odd cycles start in Python mode, even ones in socket mode.
     constexpr int kCycles = 16;
     std::atomic<bool> cycling{true};
     std::thread mapper([&] {
         for (int n = 0; cycling || n < 3000; ++n) {
-            const unsigned int uid = 1000 + (n % 4);
-            if (n % 3 == 2) {
-                agora_remove_uid_map_obs_source(uid);
-            } else {
-                agora_add_uid_map_obs_source(uid, reinterpret_cast<obs_source_t*>(0x1000 + n % 7));
-            }
-            agora_add_uid_map_obs_source(0, n % 5 ? reinterpret_cast<obs_source_t*>(0x2000) : nullptr);
+            eventwire::MapStep(n);
             if (n % 97 == 0) agora_set_output_func(n % 2 ? nullptr : CountingOutput);
         }
     });
@@ -149,8 +128,7 @@ TEST(RestartCycles, BothModesWhileEngineAndHostThreadsWork) {
 
     mapper.join();
     restarter.join();
-    running = false;
-    for (std::thread& t : engineSide) t.join();
+    engineSide.Stop();
     agora_set_output_func(CountingOutput);
     agora_shutdown(true);
     agora_set_output_func(nullptr);

@@ -1,6 +1,7 @@
 """Runs every benchmark once and prints one table of the ratios measured in this run: each row
 the system's figure, the alternative's, their ratio (system / alternative), the goal and whether
-it was met. Usage: run.py --build <build folder> [--readme]; --readme also writes the table into
+it was met; below it the benchmarks' notes, such as the rows skipped for what was not built.
+Usage: run.py --build <build folder> [--readme]; --readme also writes the table into
 bench/README.md. scripts/bench builds first and then runs this."""
 import argparse
 import datetime
@@ -32,6 +33,7 @@ def run(command, env):
                           timeout=600)
     if proc.returncode != 0:
         raise SystemExit("%s failed (%d):\n%s%s" % (command, proc.returncode, proc.stdout, proc.stderr))
+    # Each line of a benchmark's output that is a JSON object is a row of the table or a note.
     return [json.loads(line) for line in proc.stdout.splitlines() if line.startswith("{")]
 
 
@@ -70,11 +72,13 @@ def main():
     parser.add_argument("--readme", action="store_true")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
-    rows = [row for command, env in benchmarks(build) for row in run(command, env)]
+    lines = [line for command, env in benchmarks(build) for line in run(command, env)]
+    rows = [line for line in lines if "note" not in line]
+    notes = "".join(line["note"] + "\n" for line in lines if "note" in line)
     stamp = "Measured %s on %s (%s, %d CPUs), all in one run." % (
         datetime.date.today().isoformat(), platform.node() or "this machine",
         platform.machine(), os.cpu_count() or 0)
-    text = table(rows) + "\n\n" + stamp
+    text = table(rows) + "\n\n" + notes + stamp
     print(text)
     if args.readme:
         write_readme(text)

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "constants.h"
+#include "py_export.h"
 #include "pyargs.h"
 #include "smplog.h"
 #include "wrapper.h"
@@ -515,7 +516,7 @@ PyModuleDef callshim_module = {
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit_callshim(void) {
+CALLDECK_MODULE_INIT PyInit_callshim(void) {
 #if PY_VERSION_HEX < 0x03070000
     // The lock must exist before the first native call releases it.
     PyEval_InitThreads();

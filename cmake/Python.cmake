@@ -2,7 +2,14 @@
 if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
   set(Python3_EXECUTABLE /usr/bin/python3)
 endif()
-find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Module Development.Embed)
+# -DPython3_EXECUTABLE=... builds a folder for another interpreter, with that interpreter's headers.
+# libcalldeck and the modules link no libpython: they take the CPython symbols from the host
+# process. Only the C++ suites and the benchmarks embed the interpreter and need its library.
+set(calldeck_python_components Interpreter Development.Module)
+if(CALLDECK_BUILD_TESTS OR CALLDECK_BUILD_BENCH)
+  list(APPEND calldeck_python_components Development.Embed)
+endif()
+find_package(Python3 REQUIRED COMPONENTS ${calldeck_python_components})
 
 # An extension module in build/lib named for the interpreter (callshim.cpython-311-x86_64-linux-gnu.so).
 function(calldeck_python_module target)

@@ -1,5 +1,6 @@
 // The module definition of stagehand35: its method table and its integer constants.
 #include "functions.h"
+#include "py_export.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ PyModuleDef make_definition() {
 
 }  // namespace
 
-PyMODINIT_FUNC PyInit_stagehand35(void) {
+CALLDECK_MODULE_INIT PyInit_stagehand35(void) {
     static PyModuleDef definition = make_definition();
     PyObject* module = PyModule_Create2(&definition, kApiVersion);
     if (!module) return nullptr;

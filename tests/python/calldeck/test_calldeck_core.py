@@ -4,6 +4,7 @@ import errno
 import re
 
 import pytest
+from calldeck_log import parse_log
 
 STARTUP_CALLS = [
     "createAgoraRtcEngine", "getVersion", "initialize", "queryInterface",
@@ -232,6 +233,27 @@ def test_two_log_set_ups_write_every_line_twice(run):
     assert len(r["files"]) == 2
     line = ["INFO", "Init Failed or already shutdown, no need to shutdown"]
     assert r.console().count(line) == 2
+
+
+def test_two_log_set_ups_lose_no_line_and_write_each_line_once_per_file(run):
+    # Mostly within one second, so both set-ups name the same file; in two seconds, two files.
+    r = run("""
+        cd.force_log(False)
+        cd.agora_set_channel_profile(1)
+        cd.force_log(False)
+        cd.agora_set_channel_profile(2)
+        texts = []
+        for name in log_files():
+            with open(name, "rb") as f:
+                texts.append(f.read().decode("utf-8", "replace"))
+        done(texts=texts)
+    """)
+    assert r.console().count(["INFO", "SetChannelProfile Args:2"]) == 2
+    files = [[m for lv, m in parse_log(text.splitlines())] for text in r["texts"]]
+    assert all("\0" not in text for text in r["texts"])
+    assert files[0].count("SetChannelProfile Args:1") == 1
+    for messages in files:
+        assert messages.count("SetChannelProfile Args:2") == 1
 
 
 class TestPythonDelivery:

@@ -142,9 +142,7 @@ void LogMgr::append_file_logger(std::string name, const char* path, SMPLOGLEVEL 
         for (BasicHandler* handler : other->handlers) {
             auto* file = dynamic_cast<FileHandler*>(handler);
             FileHandler::Stream stream = file ? file->stream_of(path) : nullptr;
-            if (!stream) continue;
-            if (other == logger) return;  // each line already reaches that file once
-            shared = stream;
+            if (stream) shared = stream;
         }
     }
     if (!logger) {

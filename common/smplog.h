@@ -90,9 +90,9 @@ class LogMgr {
 public:
     static LogMgr* get_log_instance();
     void append_logger(std::string name, BasicHandler* handler);
-    // Adds a file handler on path to the named logger, unless one of its handlers already
-    // writes to that file; a file that another logger's handler has open is shared, never
-    // opened again (that would empty it under the other handler).
+    // Adds a file handler on path to the named logger; a file that a handler already has open
+    // is shared, never opened again (that would empty it under the other handler), so each
+    // handler's lines reach it, as they would reach two files.
     void append_file_logger(std::string name, const char* path, SMPLOGLEVEL level);
     void trace_log(std::string name, SMPLOGLEVEL level, const char* file, const char* func,
                    long line, const char* msg);

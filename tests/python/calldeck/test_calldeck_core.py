@@ -235,8 +235,9 @@ def test_two_log_set_ups_write_every_line_twice(run):
     assert r.console().count(line) == 2
 
 
-def test_two_log_set_ups_lose_no_line_and_write_each_line_once_per_file(run):
-    # Mostly within one second, so both set-ups name the same file; in two seconds, two files.
+def test_two_log_set_ups_lose_no_line_and_write_each_line_once_per_handler(run):
+    # Mostly within one second, so both set-ups name the same file and share its stream; in two
+    # seconds, two files.
     r = run("""
         cd.force_log(False)
         cd.agora_set_channel_profile(1)
@@ -252,8 +253,7 @@ def test_two_log_set_ups_lose_no_line_and_write_each_line_once_per_file(run):
     files = [[m for lv, m in parse_log(text.splitlines())] for text in r["texts"]]
     assert all("\0" not in text for text in r["texts"])
     assert files[0].count("SetChannelProfile Args:1") == 1
-    for messages in files:
-        assert messages.count("SetChannelProfile Args:2") == 1
+    assert sum(messages.count("SetChannelProfile Args:2") for messages in files) == 2
 
 
 class TestPythonDelivery:

@@ -294,7 +294,8 @@ PyObject* Py_create_data_stream(PyObject*, PyObject* args) {
                 // The engine writes the new stream's id into the call's own int.
                 result = deck->RtcCreateDataStream(&stream_id, reliable == 1, ordered == 1);
             }
-            return PyLong_FromLong(result);
+            // The caller needs the id for send_stream_message; a failure stays the engine's code.
+            return PyLong_FromLong(result == 0 ? stream_id : result);
         },
         failed);
 }

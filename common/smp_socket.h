@@ -11,7 +11,8 @@ extern "C" __attribute__((visibility("default"))) int cs;
 // Held by every write for the whole message, and by open and close while they change cs.
 extern std::mutex sendMtx;
 
-// Connects to 127.0.0.1 on the low 16 bits of port; true when connected.
+// Closes the earlier connection, then connects to 127.0.0.1 on the low 16 bits of port, giving
+// up after 3 seconds; true when connected.
 bool rtc_open_client_socket(int port);
 
 // Sends one framed message; gives the number of message bytes sent (0 when nothing was open).

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdarg>
+#include <sys/stat.h>
 
 namespace smplog {
 
@@ -73,10 +74,21 @@ void ConsoleHandler::write_log(const char* time, const char* file, const char* f
 }
 
 FileHandler::FileHandler(const char* path, SMPLOGLEVEL lvl)
-    : BasicHandler(lvl), file_(path ? fopen(path, "w+") : nullptr), path_(text_or_empty(path)) {}
+    : FileHandler(Stream(path ? fopen(path, "w+") : nullptr,
+                         [](FILE* stream) {
+                             if (stream) fclose(stream);
+                         }),
+                  path, lvl) {}
 
-FileHandler::~FileHandler() {
-    if (file_) fclose(file_);
+FileHandler::FileHandler(Stream stream, const char* path, SMPLOGLEVEL lvl)
+    : BasicHandler(lvl), file_(std::move(stream)), path_(text_or_empty(path)) {}
+
+FileHandler::Stream FileHandler::stream_of(const char* path) const {
+    struct stat named {}, held {};
+    if (!file_ || !path || stat(path, &named) != 0 || fstat(fileno(file_.get()), &held) != 0) {
+        return nullptr;
+    }
+    return named.st_dev == held.st_dev && named.st_ino == held.st_ino ? file_ : nullptr;
 }
 
 void FileHandler::write_log(const char* time, const char* file, const char* func, long line,
@@ -84,8 +96,8 @@ void FileHandler::write_log(const char* time, const char* file, const char* func
     if (this->level > level) return;
     std::lock_guard<std::mutex> lock(fomtx);
     if (!file_) return;
-    fprintf(file_, "%s\n", _build_message(time, file, func, line, level, msg).c_str());
-    fflush(file_);
+    fprintf(file_.get(), "%s\n", _build_message(time, file, func, line, level, msg).c_str());
+    fflush(file_.get());
 }
 
 void Logger::write_log(const char* time, const char* file, const char* func, long line,
@@ -122,6 +134,25 @@ void LogMgr::append_logger(std::string name, BasicHandler* handler) {
     if (handler) logger->append_handler(handler);
 }
 
+void LogMgr::append_file_logger(std::string name, const char* path, SMPLOGLEVEL level) {
+    std::lock_guard<std::mutex> lock(sgtInst);
+    Logger* logger = find_logger(name);
+    FileHandler::Stream shared;
+    for (Logger* other : loggers_) {
+        for (BasicHandler* handler : other->handlers) {
+            auto* file = dynamic_cast<FileHandler*>(handler);
+            FileHandler::Stream stream = file ? file->stream_of(path) : nullptr;
+            if (stream) shared = stream;
+        }
+    }
+    if (!logger) {
+        logger = new Logger(std::move(name));
+        loggers_.push_back(logger);
+    }
+    logger->append_handler(shared ? new FileHandler(shared, path, level)
+                                  : new FileHandler(path, level));
+}
+
 void LogMgr::trace_log(std::string name, SMPLOGLEVEL level, const char* file, const char* func,
                        long line, const char* msg) {
     std::lock_guard<std::mutex> lock(sgtInst);
@@ -154,7 +185,7 @@ void AppendConsoleLog(const char* name, SMPLOGLEVEL level) {
 void AppendFileLog(const char* path, SMPLOGLEVEL level) { AppendFileLog("_ROOT_", path, level); }
 
 void AppendFileLog(const char* name, const char* path, SMPLOGLEVEL level) {
-    LogMgr::get_log_instance()->append_logger(text_or_empty(name), new FileHandler(path, level));
+    LogMgr::get_log_instance()->append_file_logger(text_or_empty(name), path, level);
 }
 
 }  // namespace smplog

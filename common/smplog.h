@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -49,21 +50,25 @@ public:
 
 class FileHandler : public BasicHandler {
 public:
+    // The stream of one open log file, closed when its last handler goes.
+    using Stream = std::shared_ptr<FILE>;
+
     // Opens the file with "w+" (created or emptied); a file that does not open leaves the
     // handler without a file, writing nothing.
     FileHandler(const char* path, SMPLOGLEVEL lvl);
-    ~FileHandler();
-    FileHandler(const FileHandler&) = delete;
-    FileHandler& operator=(const FileHandler&) = delete;
+    // Writes to a stream that another handler already has open.
+    FileHandler(Stream stream, const char* path, SMPLOGLEVEL lvl);
 
     void write_log(const char* time, const char* file, const char* func, long line,
                    SMPLOGLEVEL level, const char* msg) override;
     std::string get_file_path() const { return path_; }
+    // The open stream when it is the file at path, else null.
+    Stream stream_of(const char* path) const;
 
     static std::mutex fomtx;  // shared by every file handler
 
 private:
-    FILE* file_;
+    Stream file_;
     std::string path_;
 };
 
@@ -85,6 +90,10 @@ class LogMgr {
 public:
     static LogMgr* get_log_instance();
     void append_logger(std::string name, BasicHandler* handler);
+    // Adds a file handler on path to the named logger; a file that a handler already has open
+    // is shared, never opened again (that would empty it under the other handler), so each
+    // handler's lines reach it, as they would reach two files.
+    void append_file_logger(std::string name, const char* path, SMPLOGLEVEL level);
     void trace_log(std::string name, SMPLOGLEVEL level, const char* file, const char* func,
                    long line, const char* msg);
 

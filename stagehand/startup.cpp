@@ -103,8 +103,8 @@ PyObject* Py_log_fwrite(PyObject*, PyObject* args) {
     if (!text_argument(args, __func__, &text)) return int_result(0);
     if (!flex_log_fp) return int_result(0);
     if (std::fprintf(flex_log_fp, "%s\n", text.get()) <= 0) return int_result(0);
-    std::fflush(flex_log_fp);
-    return int_result(1);
+    // The line is written only once the flush has put it into the file.
+    return int_result(std::fflush(flex_log_fp) == 0 ? 1 : 0);
 }
 
 PyObject* Py_free_local_log_file(PyObject*, PyObject*) {

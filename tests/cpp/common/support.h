@@ -46,7 +46,8 @@ std::string make_temp_dir();
 // A TCP listener on 127.0.0.1 for the local event socket tests.
 class Listener {
 public:
-    explicit Listener(int port = 0);  // 0: any free port
+    // port 0: any free port; backlog: the pending connections the system may hold for it.
+    explicit Listener(int port = 0, int backlog = 8);
     ~Listener();
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;

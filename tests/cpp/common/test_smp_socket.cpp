@@ -7,6 +7,9 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -181,7 +184,7 @@ TEST_F(LocalSocket, FailedSocketCreationLeavesMinusOne) {
         << out;
 }
 
-TEST_F(LocalSocket, OpeningTwiceLeavesTwoConnectionsAndWritesGoToTheSecond) {
+TEST_F(LocalSocket, OpeningAgainClosesTheEarlierConnectionAndWritesGoToTheNewOne) {
     Listener listener;
     ASSERT_TRUE(listener.ok());
     ASSERT_TRUE(rtc_open_client_socket(listener.port()));
@@ -191,13 +194,51 @@ TEST_F(LocalSocket, OpeningTwiceLeavesTwoConnectionsAndWritesGoToTheSecond) {
     ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
 
+    EXPECT_EQ(fcntl(cs, F_GETFL) & O_NONBLOCK, 0);  // a send never stops mid-message
     EXPECT_EQ(rtc_write_buffer("later", 5), 5);
     EXPECT_EQ(read_exactly(second, 9), framed("later"));
-    char byte;
-    EXPECT_EQ(recv(first, &byte, 1, MSG_DONTWAIT), -1);  // still open, and silent
-    EXPECT_EQ(errno, EAGAIN);
+    pollfd ended{first, POLLIN, 0};
+    ASSERT_EQ(poll(&ended, 1, 10000), 1);  // a bound only against a hang
+    EXPECT_EQ(read_all(first), "");        // end-of-file, and nothing was sent there
     close(first);
     close(second);
+}
+
+// A listener whose backlog is full never answers the connect: it gives up after its bound,
+// not after the minutes the system would wait, and the socket it leaves never connects.
+TEST_F(LocalSocket, ConnectToAFullBacklogGivesUpAndLaterWritesFailAtOnce) {
+    Listener listener(0, 0);  // on Linux a backlog of 0 holds one connection not yet accepted
+    ASSERT_TRUE(listener.ok());
+    int filler = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(listener.port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+    StdoutCapture capture;
+    const auto start = std::chrono::steady_clock::now();
+    bool opened = rtc_open_client_socket(listener.port());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(opened);
+    EXPECT_LT(waited, std::chrono::seconds(60));
+    ASSERT_GT(cs, 0);
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    ASSERT_EQ(getsockopt(cs, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+    EXPECT_EQ(info.tcpi_state, TCP_CLOSE);  // a fresh socket, not the pending connect
+
+    EXPECT_EQ(rtc_write_buffer("abc", 3), 0);
+    EXPECT_EQ(rtc_write_buffer("abc", 3), 0);
+    std::string out = capture.finish();
+    EXPECT_NE(out.find(warning("Fail connect local rtc-server, code:", ETIMEDOUT)),
+              std::string::npos)
+        << out;
+    const std::string header = "[WARN]: Fail to send header size hint, code:";
+    size_t at = out.find(header);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_NE(out.find(header, at + 1), std::string::npos) << out;  // once per write
+    close(filler);
 }
 
 // A peer that has gone away makes the writes fail: the process lives on and logs each failure.

@@ -149,6 +149,42 @@ TEST(Logging, FileHandlerWritesFlushedLinesAndEmptiesTheFile) {
     EXPECT_EQ(lines[1].message, "second");
 }
 
+namespace {
+
+// The messages of a log file; a NUL byte or a line of another shape fails.
+std::vector<std::string> messages_of(const std::string& path) {
+    std::string text = read_file(path);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    std::vector<std::string> messages;
+    for (const LogLine& line : lines_of(text)) messages.push_back(line.message);
+    return messages;
+}
+
+}  // namespace
+
+// A second set-up for a file that is already open (two set-ups within the same second give the
+// same dated name) keeps the earlier lines; each later line comes once from each handler.
+TEST(Logging, SecondSetUpForAnOpenFileKeepsItsLinesAndSharesTheStream) {
+    std::string dir = make_temp_dir();
+    std::string path = dir + "/same.log";
+    AppendFileLog("same", path.c_str(), SMP_INFO);
+    TraceLog("same", SMP_INFO, "f", "g", 1, "before");
+    AppendFileLog("same", (dir + "//same.log").c_str(), SMP_INFO);  // the same file, spelt apart
+    TraceLog("same", SMP_INFO, "f", "g", 2, "after");
+    EXPECT_EQ(messages_of(path), (std::vector<std::string>{"before", "after", "after"}));
+}
+
+// Another logger's set-up for that file shares the open stream instead of emptying the file.
+TEST(Logging, FileOpenForOneLoggerIsSharedByAnother) {
+    std::string path = make_temp_dir() + "/shared.log";
+    AppendFileLog("owner", path.c_str(), SMP_INFO);
+    TraceLog("owner", SMP_INFO, "f", "g", 1, "one");
+    AppendFileLog("sharer", path.c_str(), SMP_INFO);
+    TraceLog("sharer", SMP_INFO, "f", "g", 2, "two");
+    TraceLog("owner", SMP_INFO, "f", "g", 3, "three");
+    EXPECT_EQ(messages_of(path), (std::vector<std::string>{"one", "two", "three"}));
+}
+
 TEST(Logging, FileHandlerOnAMissingFolderWritesNothing) {
     std::string dir = make_temp_dir() + "/missing";
     std::string path = dir + "/rtc.log";

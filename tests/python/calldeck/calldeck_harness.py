@@ -168,6 +168,7 @@ class Listener:
         self.server.listen(8)
         self.port = self.server.getsockname()[1]
         self.streams = []
+        self.ended = set()  # the connections the library closed
         self.lock = threading.Lock()
         threading.Thread(target=self._accept, daemon=True).start()
 
@@ -183,6 +184,9 @@ class Listener:
         while True:
             chunk = conn.recv(65536)
             if not chunk:
+                conn.close()
+                with self.lock:
+                    self.ended.add(index)
                 return
             with self.lock:
                 self.streams[index] += chunk
@@ -194,6 +198,11 @@ class Listener:
     def connections(self):
         with self.lock:
             return len(self.streams)
+
+    def open_connections(self):
+        """The connections the library has not closed, by their index in accept order."""
+        with self.lock:
+            return [n for n in range(len(self.streams)) if n not in self.ended]
 
     def texts(self, conn=-1):
         """The message texts of one connection, each checked against its 4-byte length."""

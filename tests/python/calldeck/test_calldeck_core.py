@@ -1,8 +1,10 @@
 """libcalldeck's core through ctypes: start-up and shut-down, the log set-up, registration and
 both delivery modes, and the frame routing, each in a fresh interpreter."""
+import errno
 import re
 
 import pytest
+from calldeck_log import parse_log
 
 STARTUP_CALLS = [
     "createAgoraRtcEngine", "getVersion", "initialize", "queryInterface",
@@ -106,21 +108,74 @@ def test_failed_initialize_still_chooses_the_mode_and_opens_the_socket(run):
     assert r["connections"] == 1
 
 
-def test_restart_opens_a_second_connection(run):
+def test_restart_closes_the_earlier_connection(run):
     r = run("""
         listener = Listener()
         results = [cd.agora_init(b"app", listener.port)]
         cd.agora_shutdown(False)
         results.append(cd.agora_init(b"app", listener.port))
-        wait_for(lambda: listener.connections() == 2)
+        wait_for(lambda: listener.open_connections() == [1])
         cd.agora_shutdown(True)
         first = listener.wait(1, conn=0)
         second = listener.wait(1, conn=1)
-        done(results=results, first=[m["fn"] for m in first], second=[m["fn"] for m in second])
+        done(results=results, first=[m["fn"] for m in first], second=[m["fn"] for m in second],
+             open=listener.open_connections())
     """)
     assert r["results"] == [True, True]
     assert r["first"] == ["onQuit"]
     assert r["second"] == ["onQuit"]
+    assert r["open"] == [1]
+
+
+def test_hundred_restarts_leave_one_connection_open(run):
+    r = run("""
+        import os
+        listener = Listener()
+        cd.agora_init(b"app", listener.port)
+        cd.agora_shutdown(True)
+        fds = len(os.listdir("/proc/self/fd"))
+        for _ in range(99):
+            cd.agora_init(b"app", listener.port)
+            cd.agora_shutdown(True)
+        wait_for(lambda: len(listener.open_connections()) == 1 and listener.connections() == 100)
+        # Python mode keeps the socket: its shut-down sends the quit message there too.
+        cd.agora_init(b"app", 0)
+        cd.agora_shutdown(True)
+        listener.wait(2)
+        done(connections=listener.connections(), open=listener.open_connections(),
+             growth=len(os.listdir("/proc/self/fd")) - fds,
+             last=[m["fn"] for m in listener.messages()])
+    """)
+    assert r["connections"] == 100
+    assert r["open"] == [99]
+    assert r["growth"] <= 0  # the listener's side of each ended connection is closed as well
+    assert r["last"] == ["onQuit", "onQuit"]
+
+
+def test_listener_with_a_full_backlog_gives_up_and_deliveries_fail_at_once(run):
+    r = run("""
+        import socket, time
+        server = socket.socket()
+        server.bind(("127.0.0.1", 0))
+        server.listen(0)  # on Linux this holds one connection not yet accepted
+        filler = socket.create_connection(server.getsockname())
+        cd.force_log(False)
+        start = time.monotonic()
+        ok = cd.agora_init(b"app", server.getsockname()[1])
+        waited = time.monotonic() - start
+        start = time.monotonic()
+        fire("onUserJoined", 7, 8)
+        sim.rtcsim_wait_idle(5000)
+        delivered = time.monotonic() - start
+        done(ok=ok, waited=waited, delivered=delivered, log=log())
+    """)
+    assert r["ok"] is True  # the start's result does not depend on the connection
+    assert r["waited"] < 60 and r["delivered"] < 60
+    warnings = [m for level, m in r["log"] if level == "WARN"]
+    assert warnings[:2] == ["Fail connect local rtc-server, code:%d\n" % errno.ETIMEDOUT,
+                            "RTC Open local client socket error, RTC-plugin cannot work correctly!!"]
+    assert re.fullmatch(r"Fail to send header size hint, code:\d+\n", warnings[2])
+    assert warnings[3].startswith("Size not match, sent(0) != msg(")
 
 
 def test_quit_without_socket_logs_the_mismatch_warning(run):
@@ -178,6 +233,27 @@ def test_two_log_set_ups_write_every_line_twice(run):
     assert len(r["files"]) == 2
     line = ["INFO", "Init Failed or already shutdown, no need to shutdown"]
     assert r.console().count(line) == 2
+
+
+def test_two_log_set_ups_lose_no_line_and_write_each_line_once_per_handler(run):
+    # Mostly within one second, so both set-ups name the same file and share its stream; in two
+    # seconds, two files.
+    r = run("""
+        cd.force_log(False)
+        cd.agora_set_channel_profile(1)
+        cd.force_log(False)
+        cd.agora_set_channel_profile(2)
+        texts = []
+        for name in log_files():
+            with open(name, "rb") as f:
+                texts.append(f.read().decode("utf-8", "replace"))
+        done(texts=texts)
+    """)
+    assert r.console().count(["INFO", "SetChannelProfile Args:2"]) == 2
+    files = [[m for lv, m in parse_log(text.splitlines())] for text in r["texts"]]
+    assert all("\0" not in text for text in r["texts"])
+    assert files[0].count("SetChannelProfile Args:1") == 1
+    assert sum(messages.count("SetChannelProfile Args:2") for messages in files) == 2
 
 
 class TestPythonDelivery:

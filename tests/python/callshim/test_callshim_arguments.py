@@ -158,6 +158,17 @@ for hex_text in ("e29c93", "ff41"):
     assert results(proc) == ["\u2713", ""]
 
 
+def test_create_data_stream_gives_the_new_id_or_the_failure(fake):
+    proc = fake(r'''
+load_deck()
+deck.fakedeck_set_out(b"agora_create_data_stream", b"7")
+for native in (0, -2):
+    deck.fakedeck_set_result(b"agora_create_data_stream", native)
+    report(callshim.create_data_stream(1, 1, 0))
+''')
+    assert results(proc) == [7, -2]
+
+
 REGISTER = r'''
 load_deck()
 a = lambda *args: None

@@ -100,6 +100,20 @@ report(listener.connections())
                                  ["onQuit", 0, {}]], 1]
 
 
+def test_a_new_data_stream_id_serves_send_stream_message(real):
+    proc = real(r'''
+callshim.load(5)
+callshim.init("app", 0)
+ids = [callshim.create_data_stream(0, 1, 1), callshim.create_data_stream(0, 1, 1)]
+h.sim.rtcsim_reset()
+callshim.send_stream_message(ids[1], "hi", 2)
+report([ids, [args[0] for name, args in h.journal() if name == "sendStreamMessage"]])
+''')
+    (ids, sent), = results(proc)
+    assert ids[0] > 0 and ids[1] > 0 and ids[0] != ids[1]
+    assert sent == [ids[1]]
+
+
 def test_an_empty_application_id_reaches_the_engine_as_no_text(real):
     proc = real(r'''
 callshim.load(5)

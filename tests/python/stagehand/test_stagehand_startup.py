@@ -82,13 +82,15 @@ def test_local_text_log(stagehand, tmp_path):
             sh.log_fwriteln("lost"),
             sh.setup_local_log_file({str(second)!r}),
             sh.log_fwriteln("three"),
+            sh.setup_local_log_file("/dev/full"),
+            sh.log_fwriteln("x"),               # the flush fails: nothing was written
             sh.free_local_log_file(),
             sh.free_local_log_file(),
             sh.log_fwriteln("after"),
         ]
         report(steps)
     """)
-    assert run.value == [0, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 1, 1, None, None, 0]
+    assert run.value == [0, 1, 1, 1, 1, 0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, None, None, 0]
     assert first.read_bytes() == b"kept\none\n\n%s%n%x %d\nbytes \xff as they are\n"
     assert second.read_bytes() == b"two\nthree\n"
     assert not os.path.exists(missing)

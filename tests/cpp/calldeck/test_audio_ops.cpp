@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -387,6 +388,25 @@ TEST_F(AudioOps, PathsStayOneJsonStringInTheParameterText) {
             EXPECT_NE(object.value("loopback", true), false);
             EXPECT_NE(argLine.find(path), std::string::npos);
         }
+    }
+}
+
+// A path that is not UTF-8 reaches the engine byte for byte (the journal writes such a text as
+// {"hex": "..."}).
+TEST_F(AudioOps, PathBytesThatAreNotUtf8ReachTheEngineUnchanged) {
+    const std::string path = "/music/\xff\xc0\x80\xed\xa0\x80.mp3";
+    static const char kDigits[] = "0123456789abcdef";
+    for (const PathCase& c : kPathCases) {
+        SCOPED_TRACE(c.key);
+        const Outcome out = Observe([&] { return c.call(path.c_str()); });
+        ASSERT_EQ(out.journal.size(), 1u);
+        const std::string hex = out.journal[0].args.at(1).at("hex");
+        std::string text;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+            text += static_cast<char>(std::strchr(kDigits, hex[i]) - kDigits) * 16 +
+                    (std::strchr(kDigits, hex[i + 1]) - kDigits);
+        }
+        EXPECT_NE(text.find("\"filePath\":\"" + path + "\""), std::string::npos);
     }
 }
 

@@ -6,7 +6,7 @@ import json
 import re
 
 PUSH = "rtmp://user:pw@push.example.com/live/sk_live_7Qx2?sign=abc"
-SHOWN = "rtmp://***@push.example.com/live/***?***"
+SHOWN = "rtmp://***"
 SECRETS = ["sk_live_7Qx2", "sign=abc", "user:pw"]
 
 # A message of 15 counted bytes holding a quotation mark, a backslash, a line feed and a NUL,

@@ -7,6 +7,7 @@ import re
 
 PUSH = "rtmp://user:pw@push.example.com/live/sk_live_7Qx2?sign=abc"
 SHOWN = "rtmp://***"
+WATERMARK = "https://user:pw@cdn.example.com/img.png?sign=abc"
 SECRETS = ["sk_live_7Qx2", "sign=abc", "user:pw"]
 
 # A message of 15 counted bytes holding a quotation mark, a backslash, a line feed and a NUL,
@@ -168,7 +169,8 @@ def test_stream_urls_reach_the_engine_whole_and_no_log_holds_a_stream_key(run):
         for name, args in [("agora_add_inject_stream_url", [s] + [i] * 8),
                            ("agora_remove_inject_stream_url", [s]),
                            ("agora_add_publish_stream_url", [s, b]),
-                           ("agora_remove_publish_stream_url", [s])]:
+                           ("agora_remove_publish_stream_url", [s]),
+                           ("agora_add_video_watermark", [s, i, i, i, i])]:
             getattr(cd, name).restype, getattr(cd, name).argtypes = i, args
         url = %r.encode()
         cd.force_log(True)
@@ -177,12 +179,15 @@ def test_stream_urls_reach_the_engine_whole_and_no_log_holds_a_stream_key(run):
         results = [cd.agora_add_inject_stream_url(url, 640, 360, 30, 15, 400, 44100, 48, 1),
                    cd.agora_remove_inject_stream_url(url),
                    cd.agora_add_publish_stream_url(url, True),
-                   cd.agora_remove_publish_stream_url(url)]
+                   cd.agora_remove_publish_stream_url(url),
+                   cd.agora_add_video_watermark(%r.encode(), 1, 2, 3, 4)]
         done(results=results, calls=journal(), log=open(log_files()[0], encoding="utf-8").read())
-    """ % PUSH)
-    assert r["results"] == [0, 0, 0, 0]
-    assert [call[1][0] for call in r["calls"]] == [PUSH] * 4
+    """ % (PUSH, WATERMARK))
+    assert r["results"] == [0] * 5
+    assert [call[1][0] for call in r["calls"][:4]] == [PUSH] * 4
+    assert r["calls"][4][1][0]["url"] == WATERMARK
     assert ["INFO", "AddPublishStreamUrl Args:[url:%s], [bTranscodingEnabled:1]" % SHOWN] in r.console()
+    assert ["INFO", "AddVideoWatermark Args:[url:https://***], [pos:1,2,3,4]"] in r.console()
     assert_no_secret(r.stdout, r["log"])
 
 

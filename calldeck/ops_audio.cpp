@@ -19,9 +19,6 @@ const char* json_bool(bool value) { return value ? "true" : "false"; }
 // so that no path can end the string early or add members; a null path is the empty text.
 std::string json_text(const char* text) { return bjsonstr::JsonValue(text)._raw_value_serialize(); }
 
-// A host's text in an argument line.
-const char* shown(const char* text) { return text ? text : "(null)"; }
-
 int signal_volume(int volume) { return std::clamp(volume, 0, kSignalVolumeMax); }
 
 // pitch x 100 truncated toward zero; beyond the int range it saturates and NaN gives 0, so
@@ -190,7 +187,7 @@ int AgoraApp::StartAudioMixing(const char* path, bool loopback, bool replace, in
                                          json_text(path).c_str(), json_bool(loopback), json_bool(replace),
                                          cycle);
         },
-        "%s Args:[path:%s], [loopback:%d], [rep:%d], [cyc:%d]", "StartAudioMixing", shown(path), loopback,
+        "%s Args:[path:%s], [loopback:%d], [rep:%d], [cyc:%d]", "StartAudioMixing", log_text(path).c_str(), loopback,
         replace, cycle);
 }
 
@@ -280,7 +277,7 @@ int AgoraApp::PlayEffect(int soundId, const char* path, int loopCount, double pi
                 soundId, json_text(path).c_str(), loopCount, pitch, pan, gain, static_cast<int>(publish));
         },
         "%s Args:[sid:%d], [path:%s], [loop:%d], [pitch:%f], [pan:%f], [gain:%d], [pub:%d]", "PlayEffect",
-        soundId, shown(path), loopCount, pitch, pan, gain, publish);
+        soundId, log_text(path).c_str(), loopCount, pitch, pan, gain, publish);
 }
 
 int AgoraApp::StopEffect(int soundId) {
@@ -297,7 +294,7 @@ int AgoraApp::PreloadEffect(int soundId, const char* path) {
             return parameters->setObject("che.audio.game_preload_effect", "{\"soundId\":%d,\"filePath\":%s}",
                                          soundId, json_text(path).c_str());
         },
-        "%s Args:[sid:%d], [file:%s]", "PreloadEffect", soundId, shown(path));
+        "%s Args:[sid:%d], [file:%s]", "PreloadEffect", soundId, log_text(path).c_str());
 }
 
 int AgoraApp::UnloadEffect(int soundId) {
@@ -328,7 +325,7 @@ int AgoraApp::StartAudioRecording(const char* path, agora::rtc::AUDIO_RECORDING_
             return parameters->setObject("che.audio.start_recording", "{\"filePath\":%s,\"quality\":%d}",
                                          json_text(path).c_str(), static_cast<int>(quality));
         },
-        "%s Args:[file:%s], [quality:%d]", "StartAudioRecording", shown(path), quality);
+        "%s Args:[file:%s], [quality:%d]", "StartAudioRecording", log_text(path).c_str(), quality);
 }
 
 int AgoraApp::StopAudioRecording() {

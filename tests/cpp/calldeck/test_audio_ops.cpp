@@ -372,21 +372,23 @@ std::pair<std::string, std::string> Sent(const PathCase& c, const char* path) {
 }
 
 TEST_F(AudioOps, PathsStayOneJsonStringInTheParameterText) {
-    const std::string paths[] = {
-        R"(/music/a "b"\c.mp3)",
-        R"(x","loopback":false,"soundId":9,"quality":0,"filePath":"y)",
-        "/tab\there/new\nline",
+    // Each path and the argument line's form of it (escaped as every host text in a log line).
+    const std::pair<std::string, std::string> paths[] = {
+        {R"(/music/a "b"\c.mp3)", R"(/music/a "b"\\c.mp3)"},
+        {R"(x","loopback":false,"soundId":9,"quality":0,"filePath":"y)",
+         R"(x","loopback":false,"soundId":9,"quality":0,"filePath":"y)"},
+        {"/tab\there/new\nline", R"(/tab\there/new\nline)"},
     };
     for (const PathCase& c : kPathCases) {
         SCOPED_TRACE(c.key);
-        for (const std::string& path : paths) {
+        for (const auto& [path, shown] : paths) {
             const auto [text, argLine] = Sent(c, path.c_str());
             const Json object = Json::parse(text);
             EXPECT_EQ(object.at("filePath"), path);
             EXPECT_NE(object.value("soundId", 1), 9);
             EXPECT_NE(object.value("quality", 1), 0);
             EXPECT_NE(object.value("loopback", true), false);
-            EXPECT_NE(argLine.find(path), std::string::npos);
+            EXPECT_NE(argLine.find(shown), std::string::npos) << argLine;
         }
     }
 }

@@ -166,16 +166,15 @@ int AgoraApp::SetVideoQualityParameters(bool preferFrameRate) {
     }, "%s Args:%d", "SetVideoQualityParameters", preferFrameRate);
 }
 
-int AgoraApp::SetLocalVideoMirrorMode(VIDEO_MIRROR_MODE_TYPE mirrorMode) {
+int AgoraApp::SetLocalVideoMirrorMode(int mirrorMode) {
     return _Op([&] {
-        if (!parameters->parameter()) {
+        if (!parameterInterface) {
             return kNotStarted;
         }
-        const int mode = mirrorMode;
-        if (mode < 0 || mode >= static_cast<int>(std::size(kMirrorModeTexts))) {
-            return -2;
+        if (mirrorMode < 0 || mirrorMode >= static_cast<int>(std::size(kMirrorModeTexts))) {
+            return kInvalidArgument;
         }
-        return parameters->setString("che.video.localViewMirrorSetting", kMirrorModeTexts[mode]);
+        return parameters->setString("che.video.localViewMirrorSetting", kMirrorModeTexts[mirrorMode]);
     }, "%s Args:%d", "SetLocalVideoMirrorMode", mirrorMode);
 }
 

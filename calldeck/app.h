@@ -34,6 +34,8 @@ public:
 
     // The engine's not-initialised error: every operation's result while not started.
     static constexpr int kNotStarted = -7;
+    // The engine's invalid-argument error: a value the engine would refuse, refused before it.
+    static constexpr int kInvalidArgument = -agora::ERR_INVALID_ARGUMENT;
 
     // The engine operations: each family adds one line `#include "app_ops_<family>.inc"` here.
     // An .inc begins with `public:` and may end with a `private:` section for its own state.
@@ -74,6 +76,8 @@ private:
     bool inited = false;
     agora::rtc::IRtcEngine* engine = nullptr;
     agora::rtc::RtcEngineParameters* parameters = nullptr;
+    // Whether the engine gave its parameter interface at the last start; the holder does not say.
+    bool parameterInterface = false;
     PyAgoraEventHandler handler;
     std::atomic<unsigned int> uid{0};
     agora::util::AutoPtr<agora::rtc::IVideoDeviceManager>* videoDeviceManager = nullptr;

@@ -1,5 +1,6 @@
 // The audio events: each writes its log line, then hands its values on through the event recipe.
 // Flags reach a Python callable as 0 or 1 and an event message as true or false.
+#include <cstring>
 #include <string>
 
 #include "py_handler.h"
@@ -93,7 +94,8 @@ void PyAgoraEventHandler::onUserMuteAudio(agora::rtc::uid_t uid, bool muted) {
 
 void PyAgoraEventHandler::onAudioDeviceStateChanged(const char* deviceId, int deviceType, int deviceState) {
     SMP_LOG(smplog::SMP_INFO, "%s callback, deviceId:%s, deviceType:%d, deviceState:%d",
-            "onAudioDeviceStateChanged", deviceId ? deviceId : "", deviceType, deviceState);
+            "onAudioDeviceStateChanged", log_text(deviceId, deviceId ? std::strlen(deviceId) : 0).c_str(), deviceType,
+            deviceState);
     _Deliver("onAudioDeviceStateChanged", 1,
              {{"deviceId", deviceId}, {"deviceType", deviceType}, {"deviceState", deviceState}}, "sii",
              deviceId, deviceType, deviceState);

@@ -31,7 +31,7 @@
     X(int, agora_set_video_quality_parameters, (bool preferFrameRate),                                   \
       app.SetVideoQualityParameters(preferFrameRate))                                                    \
     X(int, agora_set_local_video_mirror_mode, (int mirrorMode),                                          \
-      app.SetLocalVideoMirrorMode(agora::rtc::VIDEO_MIRROR_MODE_TYPE(mirrorMode)))                       \
+      app.SetLocalVideoMirrorMode(mirrorMode))                                                           \
     X(int, agora_start_screen_capture,                                                                   \
       (long long windowId, int captureFreq, int a, int b, int c, int d, int bitrate),                    \
       app.StartScreenCapture(windowId, captureFreq, a, b, c, d, bitrate))                                \

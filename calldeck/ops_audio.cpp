@@ -2,25 +2,28 @@
 // its one engine call (engine method, parameter key or JSON text, or audio device manager) and
 // its conversions.
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "app.h"
 #include "bjsonstr.h"
+#include "smplog.h"
 
 namespace {
 
 constexpr int kSignalVolumeMax = 400;
+// The most characters of a parameter text that RtcEngineParameters passes on whole: it formats
+// into a 512-byte buffer and cuts a longer text.
+constexpr int kParameterTextMax = 510;
 
 const char* json_bool(bool value) { return value ? "true" : "false"; }
 
 // A host's file path inside a parameter text: a complete JSON string, quotes included, escaped
 // so that no path can end the string early or add members; a null path is the empty text.
 std::string json_text(const char* text) { return bjsonstr::JsonValue(text)._raw_value_serialize(); }
-
-// A host's text in an argument line.
-const char* shown(const char* text) { return text ? text : "(null)"; }
 
 int signal_volume(int volume) { return std::clamp(volume, 0, kSignalVolumeMax); }
 
@@ -41,6 +44,27 @@ int pitch_shift(double pitch) {
 }
 
 }  // namespace
+
+int AgoraApp::_SetObjectWhole(const char* name, const char* key, const char* format, ...) {
+    if (!parameterInterface) {
+        return kNotStarted;
+    }
+    va_list values;
+    va_start(values, format);
+    va_list measure;
+    va_copy(measure, values);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length < 0 || length > kParameterTextMax) {
+        va_end(values);
+        SMP_LOG(smplog::SMP_WARN, "%s text too long:%d", name, length);
+        return kInvalidArgument;
+    }
+    std::string text(static_cast<size_t>(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, values);
+    va_end(values);
+    return parameters->setObject(key, "%s", text.c_str());
+}
 
 int AgoraApp::_AudioSetInt(const char* name, const char* key, int logged, int sent) {
     return _Op([&] { return parameters->setInt(key, sent); }, "%s Args:%d", name, logged);
@@ -185,12 +209,11 @@ int AgoraApp::SetRemoteVoicePosition(unsigned int userId, double pan, double gai
 int AgoraApp::StartAudioMixing(const char* path, bool loopback, bool replace, int cycle) {
     return _Op(
         [&] {
-            return parameters->setObject("che.audio.start_file_as_playout",
-                                         "{\"filePath\":%s,\"loopback\":%s,\"replace\":%s,\"cycle\":%d}",
-                                         json_text(path).c_str(), json_bool(loopback), json_bool(replace),
-                                         cycle);
+            return _SetObjectWhole("StartAudioMixing", "che.audio.start_file_as_playout",
+                                   "{\"filePath\":%s,\"loopback\":%s,\"replace\":%s,\"cycle\":%d}",
+                                   json_text(path).c_str(), json_bool(loopback), json_bool(replace), cycle);
         },
-        "%s Args:[path:%s], [loopback:%d], [rep:%d], [cyc:%d]", "StartAudioMixing", shown(path), loopback,
+        "%s Args:[path:%s], [loopback:%d], [rep:%d], [cyc:%d]", "StartAudioMixing", log_text(path).c_str(), loopback,
         replace, cycle);
 }
 
@@ -273,14 +296,14 @@ int AgoraApp::PlayEffect(int soundId, const char* path, int loopCount, double pi
                          bool publish) {
     return _Op(
         [&] {
-            return parameters->setObject(
-                "che.audio.game_play_effect",
+            return _SetObjectWhole(
+                "PlayEffect", "che.audio.game_play_effect",
                 "{\"soundId\":%d,\"filePath\":%s,\"loopCount\":%d, \"pitch\":%lf,\"pan\":%lf,\"gain\":%d, "
                 "\"send2far\":%d}",
                 soundId, json_text(path).c_str(), loopCount, pitch, pan, gain, static_cast<int>(publish));
         },
         "%s Args:[sid:%d], [path:%s], [loop:%d], [pitch:%f], [pan:%f], [gain:%d], [pub:%d]", "PlayEffect",
-        soundId, shown(path), loopCount, pitch, pan, gain, publish);
+        soundId, log_text(path).c_str(), loopCount, pitch, pan, gain, publish);
 }
 
 int AgoraApp::StopEffect(int soundId) {
@@ -294,10 +317,10 @@ int AgoraApp::StopAllEffects() {
 int AgoraApp::PreloadEffect(int soundId, const char* path) {
     return _Op(
         [&] {
-            return parameters->setObject("che.audio.game_preload_effect", "{\"soundId\":%d,\"filePath\":%s}",
-                                         soundId, json_text(path).c_str());
+            return _SetObjectWhole("PreloadEffect", "che.audio.game_preload_effect",
+                                   "{\"soundId\":%d,\"filePath\":%s}", soundId, json_text(path).c_str());
         },
-        "%s Args:[sid:%d], [file:%s]", "PreloadEffect", soundId, shown(path));
+        "%s Args:[sid:%d], [file:%s]", "PreloadEffect", soundId, log_text(path).c_str());
 }
 
 int AgoraApp::UnloadEffect(int soundId) {
@@ -325,10 +348,11 @@ int AgoraApp::ResumeAllEffects() {
 int AgoraApp::StartAudioRecording(const char* path, agora::rtc::AUDIO_RECORDING_QUALITY_TYPE quality) {
     return _Op(
         [&] {
-            return parameters->setObject("che.audio.start_recording", "{\"filePath\":%s,\"quality\":%d}",
-                                         json_text(path).c_str(), static_cast<int>(quality));
+            return _SetObjectWhole("StartAudioRecording", "che.audio.start_recording",
+                                   "{\"filePath\":%s,\"quality\":%d}", json_text(path).c_str(),
+                                   static_cast<int>(quality));
         },
-        "%s Args:[file:%s], [quality:%d]", "StartAudioRecording", shown(path), quality);
+        "%s Args:[file:%s], [quality:%d]", "StartAudioRecording", log_text(path).c_str(), quality);
 }
 
 int AgoraApp::StopAudioRecording() {

@@ -1,5 +1,5 @@
-// Channel operations; tokens and the encryption secret never reach an argument line.
-#include <cstring>
+// Channel operations; tokens and the encryption secret never reach an argument line, and host
+// texts reach it escaped (log_text), so that no channel name or account can forge a log line.
 #include <string>
 
 #include "app.h"
@@ -22,12 +22,13 @@ int AgoraApp::JoinChannel(const char* token, const char* channelId, const char* 
         SetUid(userId);
     }
     return _Op([&] { return engine->joinChannel(token, channelId, info, userId); },
-               "%s Args:[channel:%s], [info:%s], [uid:%u]", "JoinChannel", channelId, info, userId);
+               "%s Args:[channel:%s], [info:%s], [uid:%u]", "JoinChannel", log_text(channelId).c_str(),
+               log_text(info).c_str(), userId);
 }
 
 int AgoraApp::SwitchChannel(const char* token, const char* channelId) {
     return _Op([&] { return engine->switchChannel(token, channelId); }, "%s Args: [channelID:%s]",
-               "SwitchChannel", channelId);
+               "SwitchChannel", log_text(channelId).c_str());
 }
 
 int AgoraApp::LeaveChannel() {
@@ -44,13 +45,14 @@ int AgoraApp::GetConnectionState() {
 
 int AgoraApp::RegisterLocalUserAccount(const char* appId, const char* userAccount) {
     return _Op([&] { return engine->registerLocalUserAccount(appId, userAccount); },
-               "%s Args: [appID:%s], [UserAccount:%s]", "RegisterLocalUserAccount", appId, userAccount);
+               "%s Args: [appID:%s], [UserAccount:%s]", "RegisterLocalUserAccount", log_text(appId).c_str(),
+               log_text(userAccount).c_str());
 }
 
 int AgoraApp::JoinChannelWithUserAccount(const char* token, const char* channelId, const char* userAccount) {
     return _Op([&] { return engine->joinChannelWithUserAccount(token, channelId, userAccount); },
-               "%s Args: [channelId:%s], [UserAccount:%s]", "JoinChannelWithUserAccount", channelId,
-               userAccount);
+               "%s Args: [channelId:%s], [UserAccount:%s]", "JoinChannelWithUserAccount",
+               log_text(channelId).c_str(), log_text(userAccount).c_str());
 }
 
 int AgoraApp::GetUserInfoByUserAccount(const char* userAccount) {
@@ -59,7 +61,7 @@ int AgoraApp::GetUserInfoByUserAccount(const char* userAccount) {
             UserInfo record;
             return engine->getUserInfoByUserAccount(userAccount, &record);
         },
-        "%s Args: [UserAccount:%s]", "GetUserInfoByUserAccount", userAccount);
+        "%s Args: [UserAccount:%s]", "GetUserInfoByUserAccount", log_text(userAccount).c_str());
 }
 
 int AgoraApp::GetUserInfoByUid(unsigned int userId) {
@@ -112,7 +114,8 @@ int AgoraApp::SetEncryptionSecret(const char* secret) {
 }
 
 int AgoraApp::SetEncryptionMode(const char* mode) {
-    return _Op([&] { return engine->setEncryptionMode(mode); }, "%s Args:%s", "SetEncryptionMode", mode);
+    return _Op([&] { return engine->setEncryptionMode(mode); }, "%s Args:%s", "SetEncryptionMode",
+               log_text(mode).c_str());
 }
 
 int AgoraApp::EnableWebSdkInteroperability(bool enabled) {
@@ -133,7 +136,7 @@ int AgoraApp::CreateDataStream(int* streamId, bool reliable, bool ordered) {
 
 int AgoraApp::SendStreamMessage(int streamId, const char* data, size_t length) {
     // The data need not end in a zero byte: the line shows at most length bytes of it.
-    const std::string shown = data ? std::string(data, strnlen(data, length)) : std::string("(null)");
+    const std::string shown = data ? log_text(data, length) : std::string("(null)");
     return _Op([&] { return engine->sendStreamMessage(streamId, data, length); },
                "%s Args:[sid:%d], [data:%s], [len:%llu]", "SendStreamMessage", streamId, shown.c_str(),
                static_cast<unsigned long long>(length));

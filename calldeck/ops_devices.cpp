@@ -56,9 +56,6 @@ constexpr AudioSide kPlayback = {
 
 const AudioSide& audio_side(int type) { return type == 1 ? kRecording : kPlayback; }
 
-// A host text for a log line; printf is not given a null pointer.
-const char* arg_text(const char* text) { return text ? text : "(null)"; }
-
 view_t native_view(long long handle) { return reinterpret_cast<view_t>(static_cast<intptr_t>(handle)); }
 
 // One zero-terminated text of a getDevice buffer, never read past the buffer.
@@ -97,7 +94,8 @@ std::string device_list_text(const char* label, const char* kind, Enumerate enum
         const int result = list->getDevice(index, name, id);
         const std::string idText = device_text(id);
         const std::string nameText = device_text(name);
-        SMP_LOG(smplog::SMP_INFO, "%s id:%s, name:%s", kind, idText.c_str(), nameText.c_str());
+        SMP_LOG(smplog::SMP_INFO, "%s id:%s, name:%s", kind, log_text(idText.c_str()).c_str(),
+                log_text(nameText.c_str()).c_str());
         if (result == 0) {
             text += idText;
             text += kIdNameSeparator;
@@ -155,7 +153,7 @@ int AgoraApp::EnumDevice(char* buffer, long long size, int type) {
     }
     std::memset(buffer, 0, static_cast<size_t>(size));
     std::memcpy(buffer, text.data(), text.size());
-    SMP_LOG(smplog::SMP_INFO, "Device Info:%s", text.c_str());
+    SMP_LOG(smplog::SMP_INFO, "Device Info:%s", log_text(text.c_str()).c_str());
     return 0;
 }
 
@@ -165,7 +163,7 @@ bool AgoraApp::SetDevice(const char* deviceId, int type) {
         if (!videoDevices) {
             return false;
         }
-        SMP_LOG(smplog::SMP_INFO, "User Choose Video Device ID:%s", arg_text(deviceId));
+        SMP_LOG(smplog::SMP_INFO, "User Choose Video Device ID:%s", log_text(deviceId).c_str());
         return _DeviceResult("SetVideoDevice", videoDevices->setDevice(deviceId));
     }
     IAudioDeviceManager* audioDevices = _AudioDevices();
@@ -173,7 +171,7 @@ bool AgoraApp::SetDevice(const char* deviceId, int type) {
         return false;
     }
     const AudioSide& side = audio_side(type);
-    SMP_LOG(smplog::SMP_INFO, "User Choose %s Device ID:%s", side.name, arg_text(deviceId));
+    SMP_LOG(smplog::SMP_INFO, "User Choose %s Device ID:%s", side.name, log_text(deviceId).c_str());
     return _DeviceResult(side.setDeviceName, (audioDevices->*side.setDevice)(deviceId));
 }
 

@@ -1,5 +1,5 @@
-// The streaming operations: injected streams, live transcoding and publish URLs. Stream URLs
-// reach the engine whole and the log through log_url, which hides their keys and credentials.
+// The streaming operations: injected streams, live transcoding and publish URLs. URLs reach the
+// engine whole and the log through log_url and log_image_url, which show at most scheme and host.
 #include <string>
 
 #include "app.h"
@@ -115,7 +115,8 @@ int AgoraApp::SetLiveTranscoding(int width, int height, int videoBitrate, int vi
                "[iAudioChannels:%d]",
                "SetLiveTranscoding", width, height, videoBitrate, videoFramerate, lowLatency, videoGop,
                videoCodecProfile, backgroundColor, userCount, userId, userX, userY, userWidth, userHeight,
-               userZOrder, userAlpha, userAudioChannel, extraInfo.c_str(), watermarkUrl.c_str(), watermarkX,
+               userZOrder, userAlpha, userAudioChannel, log_text(extraInfo.c_str()).c_str(),
+               log_image_url(watermarkUrl.c_str()).c_str(), watermarkX,
                watermarkY, watermarkWidth, watermarkHeight, audioSampleRate, audioBitrate, audioChannels);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app.h"
 #include "smplog.h"
+#include "stream_url.h"
 
 using namespace agora::rtc;
 
@@ -15,9 +16,6 @@ namespace {
 
 // A switch inside a parameter text where the text has %s.
 const char* flag(bool on) { return on ? "true" : "false"; }
-
-// A host text for an argument line; printf is not given a null pointer.
-const char* arg_text(const char* text) { return text ? text : "(null)"; }
 
 view_t native_view(long long handle) { return reinterpret_cast<view_t>(static_cast<intptr_t>(handle)); }
 
@@ -132,7 +130,8 @@ int AgoraApp::AddVideoWatermark(const char* url, int x, int y, int width, int he
     image.width = width;
     image.height = height;
     return _Op([&] { return engine->addVideoWatermark(image); },
-               "%s Args:[url:%s], [pos:%d,%d,%d,%d]", "AddVideoWatermark", arg_text(url), x, y, width, height);
+               "%s Args:[url:%s], [pos:%d,%d,%d,%d]", "AddVideoWatermark",
+               url ? log_image_url(url).c_str() : "(null)", x, y, width, height);
 }
 
 int AgoraApp::ClearVideoWatermarks() {
@@ -167,16 +166,15 @@ int AgoraApp::SetVideoQualityParameters(bool preferFrameRate) {
     }, "%s Args:%d", "SetVideoQualityParameters", preferFrameRate);
 }
 
-int AgoraApp::SetLocalVideoMirrorMode(VIDEO_MIRROR_MODE_TYPE mirrorMode) {
+int AgoraApp::SetLocalVideoMirrorMode(int mirrorMode) {
     return _Op([&] {
-        if (!parameters->parameter()) {
+        if (!parameterInterface) {
             return kNotStarted;
         }
-        const int mode = mirrorMode;
-        if (mode < 0 || mode >= static_cast<int>(std::size(kMirrorModeTexts))) {
-            return -2;
+        if (mirrorMode < 0 || mirrorMode >= static_cast<int>(std::size(kMirrorModeTexts))) {
+            return kInvalidArgument;
         }
-        return parameters->setString("che.video.localViewMirrorSetting", kMirrorModeTexts[mode]);
+        return parameters->setString("che.video.localViewMirrorSetting", kMirrorModeTexts[mirrorMode]);
     }, "%s Args:%d", "SetLocalVideoMirrorMode", mirrorMode);
 }
 

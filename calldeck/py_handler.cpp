@@ -163,7 +163,9 @@ void PyAgoraEventHandler::_SendToSocket(const char* eventName, int priority,
     message.insert("priority", bjsonstr::JsonValue(priority));
     message.insert("data", data);
     message.insert("timestamp", bjsonstr::JsonValue(static_cast<int32_t>(std::time(nullptr))));
-    const std::string text = message.serialize();
+    // JSON between systems must be UTF-8 (RFC 8259): ill-formed bytes from the engine, a peer or
+    // the host reach the host as U+FFFD.
+    const std::string text = bjsonstr::well_formed_utf8(message.serialize());
     const int length = static_cast<int>(text.size());
     const int sent = rtc_write_buffer(text.data(), length);
     if (sent != length) {

@@ -34,7 +34,76 @@ void append_quoted(std::string& out, const std::string& text) {
     out += '"';
 }
 
+// The length of the well-formed UTF-8 sequence at text[at], or 0 when it is ill-formed, with
+// the length of its maximal ill-formed subpart in *bad.
+size_t sequence_at(const std::string& text, size_t at, size_t* bad) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) {
+        return 1;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80;  // the range of the byte after the lead; later ones are 80..BF
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong form
+        high = lead == 0xED ? 0x9F : 0xBF;  // no surrogate
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;   // no overlong form
+        high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+    } else {
+        *bad = 1;
+        return 0;
+    }
+    size_t i = 1;
+    for (; i < length && at + i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[at + i]);
+        if (byte < low || byte > high) {
+            break;
+        }
+        low = 0x80;
+        high = 0xBF;
+    }
+    if (i == length) {
+        return length;
+    }
+    *bad = i;
+    return 0;
+}
+
 }  // namespace
+
+std::string well_formed_utf8(std::string text) {
+    static const char kReplacement[] = "\xEF\xBF\xBD";
+    size_t at = 0;
+    size_t bad = 0;
+    while (at < text.size()) {
+        const size_t length = sequence_at(text, at, &bad);
+        if (length == 0) {
+            break;
+        }
+        at += length;
+    }
+    if (at == text.size()) {
+        return text;  // the common case: nothing to replace, nothing copied
+    }
+    std::string out(text, 0, at);
+    out.reserve(text.size() + 8);
+    while (at < text.size()) {
+        const size_t length = sequence_at(text, at, &bad);
+        if (length == 0) {
+            out += kReplacement;
+            at += bad;
+        } else {
+            out.append(text, at, length);
+            at += length;
+        }
+    }
+    return out;
+}
 
 JsonValue::JsonValue() : kind(kNull), intKind(kNotInteger), scalar{} {}
 

@@ -94,4 +94,9 @@ private:
     friend class JsonValue;
 };
 
+// The text as well-formed UTF-8, for JSON that goes to another system: valid 1- to 4-byte
+// sequences are kept, and each maximal ill-formed subpart (a stray byte, a truncated, overlong
+// or surrogate sequence) becomes one U+FFFD, as Unicode's recommended practice counts them.
+std::string well_formed_utf8(std::string text);
+
 }  // namespace bjsonstr

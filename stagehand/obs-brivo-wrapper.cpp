@@ -66,6 +66,8 @@ void release(char*& buffer) {
 
 // Asks the engine with each size in turn: 0 gives the filled buffer, -1 (too small) the next
 // size, any other answer null. Nothing is allocated while the engine function is not bound.
+// The buffer's last byte is made a zero after each answer, so that its text ends inside the
+// buffer even when the engine wrote no terminator.
 template <typename Ask>
 char* fetch_text(char*& held, bool is_bound, std::initializer_list<int> sizes, Ask ask) {
     release(held);
@@ -74,6 +76,7 @@ char* fetch_text(char*& held, bool is_bound, std::initializer_list<int> sizes, A
         held = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
         if (!held) return nullptr;
         int answer = ask(held, size);
+        held[size - 1] = '\0';
         if (answer == 0) return held;
         release(held);
         if (answer != -1) return nullptr;

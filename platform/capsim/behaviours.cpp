@@ -10,8 +10,13 @@ namespace capsim {
 namespace {
 
 // A list or path function: the whole text with its zero when it fits (0), else -1 (too small).
-// A programmed result is answered as it is, without writing.
+// A programmed result is answered as it is, without writing; an unterminated fill comes first.
 int list_text(const char* name, char* buffer, long long size) {
+    char fill_byte = 0;
+    if (programmed_unterminated(name, &fill_byte)) {
+        if (buffer && size > 0) std::memset(buffer, fill_byte, static_cast<size_t>(size));
+        return 0;
+    }
     long long result = 0;
     if (programmed_result(name, &result)) return static_cast<int>(result);
     Text text = programmed_text(name);

@@ -27,6 +27,7 @@ struct State {
     std::mutex mtx;  // over texts and reals
     std::map<std::string, Text> texts;
     std::map<std::string, double> reals;
+    std::map<std::string, char> unterminated;
 };
 
 State& state() {
@@ -58,6 +59,15 @@ Text programmed_text(const char* name) {
 
 bool programmed_out(const char* name, Json* value) { return state().programs.out(name, value); }
 
+bool programmed_unterminated(const char* name, char* byte) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.mtx);
+    auto it = s.unterminated.find(name);
+    if (it == s.unterminated.end()) return false;
+    *byte = it->second;
+    return true;
+}
+
 Json arg(float value) {
     char text[32];
     auto end = std::to_chars(text, text + sizeof text - 1, value).ptr;
@@ -78,6 +88,7 @@ CAPSIM_API void capsim_reset(void) {
             std::lock_guard<std::mutex> lock(s.mtx);
             s.texts.clear();
             s.reals.clear();
+            s.unterminated.clear();
         }
         capsim::program_default_outs(s.programs);
         capsim::forget_frames();
@@ -116,6 +127,19 @@ CAPSIM_API void capsim_set_text(const char* fn, const char* text) {
         capsim::State& s = capsim::state();
         std::lock_guard<std::mutex> lock(s.mtx);
         s.texts[fn] = capsim::Text{true, {}};
+    });
+}
+
+CAPSIM_API void capsim_set_unterminated(const char* fn, int byte) {
+    if (!fn) return;
+    guard([&] {
+        capsim::State& s = capsim::state();
+        std::lock_guard<std::mutex> lock(s.mtx);
+        if (byte & 0xff) {
+            s.unterminated[fn] = static_cast<char>(byte);
+        } else {
+            s.unterminated.erase(fn);
+        }
     });
 }
 

@@ -24,6 +24,8 @@ bool programmed_result(const char* name, long long* value);
 bool programmed_real(const char* name, double* value);
 Text programmed_text(const char* name);
 bool programmed_out(const char* name, Json* value);
+// The byte a list function fills its buffer with, without a zero (capsim_set_unterminated).
+bool programmed_unterminated(const char* name, char* byte);
 
 // How one argument appears in the journal.
 inline Json arg(const char* text) { return simkit::text(text); }

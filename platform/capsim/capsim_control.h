@@ -18,6 +18,10 @@ void capsim_set_real(const char* fn, double value);
 void capsim_set_text(const char* fn, const char* text);
 // Like capsim_set_text for a text that holds zero bytes.
 void capsim_set_bytes(const char* fn, const char* bytes, int length);
+// From now on the list or path function fn (obs_brivo_list_video_devices, ..._get_blog_path)
+// fills its whole buffer with the byte and answers 0, writing no zero: an engine that breaks the
+// text-buffer rule. The byte 0 turns this off again, as capsim_reset does.
+void capsim_set_unterminated(const char* fn, int byte);
 // What a size getter writes through its int pointers, as a JSON array ("[640, 480]"); the JSON
 // null makes it write nothing. 0, or -1 for text that is not JSON.
 int capsim_set_out(const char* fn, const char* json);

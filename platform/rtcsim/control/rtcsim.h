@@ -45,8 +45,9 @@ int rtcsim_add_remote_user(unsigned int uid, int width, int height, int fps);
 int rtcsim_set_remote_size(unsigned int uid, int width, int height);
 int rtcsim_remove_remote_user(unsigned int uid);
 
-// The calls since the last reset, one line "name(args)" each, ending in a line feed. Cut to
-// fit size and zero-terminated; the result is the full length without the terminating zero.
+// The calls since the last reset, one line "name(args)" each, ending in a line feed; a text
+// argument that is not UTF-8 is written as {"hex": "..."}. Cut to fit size and zero-terminated;
+// the result is the full length without the terminating zero.
 int rtcsim_journal(char* buf, int size);
 
 // Calls the registered handler's operation event on the callback thread with the JSON array

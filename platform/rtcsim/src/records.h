@@ -137,7 +137,7 @@ template <class T> struct Unsupported : std::false_type {};
 // Bytes as a JSON string when they are UTF-8, else as {"hex": "..."}; null for a null pointer.
 Json bytes_json(const char* data, size_t length);
 
-// A value as the journal writes it: texts as strings (null kept), integers in decimal,
+// A value as the journal writes it: texts as bytes_json gives them, integers in decimal,
 // switches as true/false, records as objects, other pointers as unsigned decimal addresses.
 template <class T>
 Json encode(const T& value) {
@@ -150,7 +150,7 @@ Json encode(const T& value) {
     } else if constexpr (std::is_same_v<T, Json>) {
         return value;
     } else if constexpr (std::is_same_v<T, const char*> || std::is_same_v<T, char*>) {
-        return simkit::text(value);
+        return value ? bytes_json(value, std::strlen(value)) : Json(nullptr);
     } else if constexpr (std::is_array_v<T>) {
         return Json(std::string(value, strnlen(value, sizeof value)));
     } else if constexpr (std::is_pointer_v<T>) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -349,13 +350,17 @@ TEST_F(AudioOps, MixingVolumeSetsThePublishVolumeOnlyAfterThePlayoutVolume) {
 struct PathCase {
     std::function<int(const char*)> call;
     const char* key;
+    const char* method;
 };
 
 const PathCase kPathCases[] = {
-    {[](const char* p) { return agora_start_audio_mixing(p, true, false, 2); }, "che.audio.start_file_as_playout"},
-    {[](const char* p) { return agora_play_effect(1, p, 0, 1.0, 0.0, 100, false); }, "che.audio.game_play_effect"},
-    {[](const char* p) { return agora_preload_effect(1, p); }, "che.audio.game_preload_effect"},
-    {[](const char* p) { return agora_start_audio_recording(p, 1); }, "che.audio.start_recording"},
+    {[](const char* p) { return agora_start_audio_mixing(p, true, false, 2); }, "che.audio.start_file_as_playout",
+     "StartAudioMixing"},
+    {[](const char* p) { return agora_play_effect(1, p, 0, 1.0, 0.0, 100, false); }, "che.audio.game_play_effect",
+     "PlayEffect"},
+    {[](const char* p) { return agora_preload_effect(1, p); }, "che.audio.game_preload_effect", "PreloadEffect"},
+    {[](const char* p) { return agora_start_audio_recording(p, 1); }, "che.audio.start_recording",
+     "StartAudioRecording"},
 };
 
 // The parameter text that one path case sends, and its argument line.
@@ -371,22 +376,43 @@ std::pair<std::string, std::string> Sent(const PathCase& c, const char* path) {
 }
 
 TEST_F(AudioOps, PathsStayOneJsonStringInTheParameterText) {
-    const std::string paths[] = {
-        R"(/music/a "b"\c.mp3)",
-        R"(x","loopback":false,"soundId":9,"quality":0,"filePath":"y)",
-        "/tab\there/new\nline",
+    // Each path and the argument line's form of it (escaped as every host text in a log line).
+    const std::pair<std::string, std::string> paths[] = {
+        {R"(/music/a "b"\c.mp3)", R"(/music/a "b"\\c.mp3)"},
+        {R"(x","loopback":false,"soundId":9,"quality":0,"filePath":"y)",
+         R"(x","loopback":false,"soundId":9,"quality":0,"filePath":"y)"},
+        {"/tab\there/new\nline", R"(/tab\there/new\nline)"},
     };
     for (const PathCase& c : kPathCases) {
         SCOPED_TRACE(c.key);
-        for (const std::string& path : paths) {
+        for (const auto& [path, shown] : paths) {
             const auto [text, argLine] = Sent(c, path.c_str());
             const Json object = Json::parse(text);
             EXPECT_EQ(object.at("filePath"), path);
             EXPECT_NE(object.value("soundId", 1), 9);
             EXPECT_NE(object.value("quality", 1), 0);
             EXPECT_NE(object.value("loopback", true), false);
-            EXPECT_NE(argLine.find(path), std::string::npos);
+            EXPECT_NE(argLine.find(shown), std::string::npos) << argLine;
         }
+    }
+}
+
+// A path that is not UTF-8 reaches the engine byte for byte (the journal writes such a text as
+// {"hex": "..."}).
+TEST_F(AudioOps, PathBytesThatAreNotUtf8ReachTheEngineUnchanged) {
+    const std::string path = "/music/\xff\xc0\x80\xed\xa0\x80.mp3";
+    static const char kDigits[] = "0123456789abcdef";
+    for (const PathCase& c : kPathCases) {
+        SCOPED_TRACE(c.key);
+        const Outcome out = Observe([&] { return c.call(path.c_str()); });
+        ASSERT_EQ(out.journal.size(), 1u);
+        const std::string hex = out.journal[0].args.at(1).at("hex");
+        std::string text;
+        for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+            text += static_cast<char>(std::strchr(kDigits, hex[i]) - kDigits) * 16 +
+                    (std::strchr(kDigits, hex[i + 1]) - kDigits);
+        }
+        EXPECT_NE(text.find("\"filePath\":\"" + path + "\""), std::string::npos);
     }
 }
 
@@ -399,9 +425,64 @@ TEST_F(AudioOps, NullPathIsTheEmptyText) {
     }
 }
 
-TEST_F(AudioOps, LongParameterTextIsCutAt510Characters) {
-    const std::string path(600, 'p');
-    EXPECT_EQ(Sent(kPathCases[0], path.c_str()).first, (R"({"filePath":")" + path).substr(0, 510));
+// A parameter text fits when it has at most 510 characters (after escaping): it is then sent
+// whole; a longer one makes no engine call and gives -2 with its length in a WARN line.
+TEST_F(AudioOps, ParameterTextThatWouldBeCutIsRefused) {
+    for (const PathCase& c : kPathCases) {
+        SCOPED_TRACE(c.method);
+        const size_t frame = Sent(c, "").first.size();  // the text around an empty path
+        const size_t longest = 510 - frame;
+        struct Case {
+            std::string path;
+            size_t length;  // of the formatted text
+        } cases[] = {
+            {std::string(longest, 'p'), 510},
+            {std::string(longest + 1, 'p'), 511},
+            {std::string(1024, 'p'), frame + 1024},
+            {std::string(longest, '"'), frame + 2 * longest},  // fits raw, not escaped
+        };
+        for (const Case& t : cases) {
+            SCOPED_TRACE(t.path.size());
+            const Outcome out = Observe([&] { return c.call(t.path.c_str()); });
+            ASSERT_FALSE(out.log.empty());
+            EXPECT_EQ(out.log[0].text.rfind(std::string(c.method) + " Args:", 0), 0u);
+            if (t.length <= 510) {
+                EXPECT_EQ(out.result, 0);
+                ASSERT_EQ(out.journal.size(), 1u);
+                EXPECT_EQ(out.journal[0].args.at(1).get<std::string>().size(), t.length);
+                EXPECT_EQ(Json::parse(out.journal[0].args.at(1).get<std::string>()).at("filePath"), t.path);
+                continue;
+            }
+            EXPECT_EQ(out.result, -2);
+            EXPECT_EQ(out.journal, std::vector<EngineCall>{});
+            EXPECT_EQ(std::vector<LogLine>(out.log.begin() + 1, out.log.end()),
+                      (std::vector<LogLine>{
+                          {smplog::SMP_WARN, std::string(c.method) + " text too long:" + std::to_string(t.length)},
+                          {smplog::SMP_WARN, std::string(c.method) + " Failed, Code:-2"}}));
+        }
+    }
+}
+
+// Not started, or no parameter interface: -7 before any length check.
+TEST_F(AudioOps, LongPathWithoutStartOrParameterInterfaceAnswersMinus7) {
+    const std::string path(1024, 'p');
+    for (bool started : {false, true}) {
+        agora_shutdown(true);
+        if (started) {
+            rtcsim_set_result("queryInterface:3", -1);
+            ASSERT_TRUE(agora_init("audio-tests", RefusedPort()));
+        }
+        for (const PathCase& c : kPathCases) {
+            SCOPED_TRACE(std::string(c.method) + (started ? " without the interface" : " not started"));
+            const Outcome out = Observe([&] { return c.call(path.c_str()); });
+            EXPECT_EQ(out.result, -7);
+            EXPECT_EQ(out.journal, std::vector<EngineCall>{});
+            ASSERT_EQ(out.log.size(), 2u);
+            EXPECT_EQ(out.log[1], (LogLine{smplog::SMP_WARN, std::string(c.method) + " Failed, Code:-7"}));
+        }
+    }
+    rtcsim_reset();
+    Restart();
 }
 
 TEST_F(AudioOps, NotStartedAnswersMinus7WithoutEngineCalls) {

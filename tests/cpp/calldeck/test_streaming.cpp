@@ -22,33 +22,67 @@ using smplog::SMP_INFO;
 using smplog::SMP_WARN;
 using Lines = std::vector<LogLine>;
 
-TEST(LogUrl, HidesCredentialsQueryAndLastPathSegment) {
+// Log lines show at most a URL's scheme and host: no user name, password, key, token or
+// signature in any shape of URL.
+TEST(LogUrl, ShowsAtMostSchemeAndHost) {
     struct Case {
         const char* url;
         const char* shown;
     } cases[] = {
-        {"rtmp://push.example.com/live/sk_9f8e7d", "rtmp://push.example.com/live/***"},
-        {"rtmp://user:secret@push.example.com:1935/live/sk_9f8e7d?auth=abc&t=1",
-         "rtmp://***@push.example.com:1935/live/***?***"},
-        {"rtmp://push.example.com/live/sk_9f8e7d/", "rtmp://push.example.com/live/***/"},
-        {"rtmp://push.example.com/sk_9f8e7d", "rtmp://push.example.com/***"},
+        {"rtmp://push.example.com/live/sk_9f8e7d", "rtmp://push.example.com***"},
+        {"rtmp://push.example.com:1935/live/sk_9f8e7d?auth=abc", "rtmp://push.example.com:1935***"},
+        {"rtmp://user:secret@push.example.com:1935/live/sk?auth=abc", "rtmp://***"},
+        {"rtmp://USER:p?PASS@host/app/KEY", "rtmp://***"},
+        {"rtmp://USER:p#PASS@host/app/KEY", "rtmp://***"},
+        {"rtmp://USER:p/PASS@host/app/KEY", "rtmp://***"},
+        {"rtmp://host/app/KEY@x", "rtmp://***"},  // an '@' in the key
+        {"rtmp://host/KEY/live", "rtmp://host***"},
+        {"rtmp://host/app/KEY/./", "rtmp://host***"},
+        {"rtmp://host\\app\\KEY", "rtmp://host***"},
+        {"rtmp://host:KEY/app", "rtmp://host***"},  // no digits: no port
+        {"rtmp://[2001:db8::1]:1935/live/KEY", "rtmp://[2001:db8::1]:1935***"},
+        {"rtmp://[::1]/KEY", "rtmp://[::1]***"},
+        {"rtmp://[::1%25KEY]/x", "rtmp://***"},
+        {"rtmp://[KEY/x", "rtmp://***"},
+        {"rtmp:///KEY", "rtmp://***"},
         {"rtmp://push.example.com", "rtmp://push.example.com"},
-        {"rtmp://push.example.com/", "rtmp://push.example.com/"},
-        {"rtmp://push.example.com?key=sk", "rtmp://push.example.com?***"},
-        {"rtmp://push.example.com/live?", "rtmp://push.example.com/***?"},
-        {"http://a@b@host/x#frag", "http://***@host/***#***"},
-        {"user:pw@host/live/key", "***@host/live/***"},
-        {"live/key", "live/***"},
-        {"sk_9f8e7d", "***"},
+        {"rtmp://", "rtmp://"},
+        {"host.example/app/KEY?next=http://x/Q", "***"},
+        {"user:pw@host/live/KEY", "***"},
+        {"rtmp2://host/KEY", "***"},
+        {"//host/KEY", "***"},
+        {"KEY", "***"},
+        {"rtmp://host/live/KEY\nINFO forged", "rtmp://host***"},
         {"", ""},
-        {"rtmp://host/live/key\nINFO forged", "rtmp://host/live/***"},
-        {"rtmp://host/a\tb/key", "rtmp://host/a\\tb/***"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(log_url(c.url), c.shown);
     }
     EXPECT_EQ(log_url(nullptr), "");
+}
+
+TEST(LogImageUrl, ShowsSchemeAndHostOrALocalPathOnly) {
+    struct Case {
+        const char* url;
+        const char* shown;
+    } cases[] = {
+        {"https://U:P@cdn/img.png?sig=S", "https://***"},
+        {"https://cdn.example.com/img.png?sig=S", "https://cdn.example.com***"},
+        {"https://[2001:db8::2]/img.png", "https://[2001:db8::2]***"},
+        {"/Users/me/mark.png", "/Users/me/mark.png"},
+        {"/Users/me/a\tb\nc.png", "/Users/me/a\\tb\\nc.png"},
+        {"/img.png?sig=S", "***"},
+        {"/img.png#S", "***"},
+        {"cdn.example.com/img.png?sig=S", "***"},
+        {"mark.png", "***"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(log_image_url(c.url), c.shown);
+    }
+    EXPECT_EQ(log_image_url(nullptr), "");
 }
 
 class StreamingExports : public ::testing::Test {
@@ -63,7 +97,7 @@ protected:
 };
 
 constexpr const char* kPushUrl = "rtmp://user:pw@push.example.com/live/sk_live_7Qx2?sign=abc";
-constexpr const char* kShownPushUrl = "rtmp://***@push.example.com/live/***?***";
+constexpr const char* kShownPushUrl = "rtmp://***";
 
 struct OpCase {
     const char* name;
@@ -227,9 +261,9 @@ TEST_F(StreamingExports, LiveTranscodingRecordAndArgumentLine) {
         const char* shownExtraInfo;
         const char* shownWatermarkUrl;
     } cases[] = {
-        {1, "{\"layout\":1}", "https://img.example.com/mark.png", std::string("[") + kUser + "]", 1,
-         R"("{\"layout\":1}")", "{\"layout\":1}", "https://img.example.com/mark.png"},
-        {3, "x", "w", std::string("[") + kUser + "]", 1, R"("x")", "x", "w"},
+        {1, "{\"layout\":1}", "https://img.example.com/mark.png?sig=S", std::string("[") + kUser + "]", 1,
+         R"("{\"layout\":1}")", "{\"layout\":1}", "https://img.example.com***"},
+        {3, "x\ny", "/w.png", std::string("[") + kUser + "]", 1, R"("x\ny")", "x\\ny", "/w.png"},
         {0, nullptr, nullptr, "[]", 0, R"("")", "", ""},
     };
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 // ids, mirror modes); the canvas map.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -194,6 +195,8 @@ TEST_F(VideoExports, MirrorModesAndTheirTexts) {
         {2, R"(params.setString("che.video.localViewMirrorSetting","disableMirror"))", 0},
         {3, nullptr, -2},
         {-1, nullptr, -2},
+        {INT_MAX, nullptr, -2},
+        {INT_MIN, nullptr, -2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -180,3 +180,41 @@ TEST(JsonObject, EventMessageParsesWithKeysInOrder) {
     nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(text);
     EXPECT_EQ(parsed.dump(), text);
 }
+
+// Each maximal ill-formed subpart becomes one U+FFFD (the texts Python's
+// bytes.decode("utf-8", "replace") gives); well-formed text comes back unchanged.
+TEST(WellFormedUtf8, IllFormedSubpartsBecomeReplacementCharacters) {
+    const std::string r = "\xef\xbf\xbd";
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"", ""},
+        {"plain ascii", "plain ascii"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"\xe2\x82\xac", "\xe2\x82\xac"},
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {"\xef\xbf\xbd", "\xef\xbf\xbd"},
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},  // U+10FFFF, the last code point
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"\xff", r},
+        {"\xc0\x80", r + r},                     // overlong NUL
+        {"\xed\xa0\x80", r + r + r},             // surrogate
+        {"ab\xf0\x9f\x98", "ab" + r},            // truncated 4-byte sequence at the end
+        {"\xe0\x80\xaf", r + r + r},             // overlong 3-byte form
+        {"\xf4\x90\x80\x80", r + r + r + r},     // above U+10FFFF
+        {"\xe1\x80" "A", r + "A"},               // truncated before an ASCII byte
+        {"\xf1\x80\x80\xe1\x80\xc2", r + r + r}, // truncated sequences in a row
+        {"\x80\xbf", r + r},                     // stray continuation bytes
+        {std::string("\x08\x96\x01\x12\xff\x00\xc3", 7),
+         std::string("\x08", 1) + r + "\x01\x12" + r + std::string("\0", 1) + r},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bjsonstr::well_formed_utf8(c.in), c.out) << testing::PrintToString(c.in);
+    }
+}
+
+// The builder itself keeps every byte: parameter texts for the engine are written unchanged.
+TEST(WellFormedUtf8, BuilderTextsKeepIllFormedBytes) {
+    EXPECT_EQ(JsonValue("/music/\xff\xc0.mp3")._raw_value_serialize(), "\"/music/\xff\xc0.mp3\"");
+}

@@ -6,7 +6,8 @@ import json
 import re
 
 PUSH = "rtmp://user:pw@push.example.com/live/sk_live_7Qx2?sign=abc"
-SHOWN = "rtmp://***@push.example.com/live/***?***"
+SHOWN = "rtmp://***"
+WATERMARK = "https://user:pw@cdn.example.com/img.png?sign=abc"
 SECRETS = ["sk_live_7Qx2", "sign=abc", "user:pw"]
 
 # A message of 15 counted bytes holding a quotation mark, a backslash, a line feed and a NUL,
@@ -168,7 +169,8 @@ def test_stream_urls_reach_the_engine_whole_and_no_log_holds_a_stream_key(run):
         for name, args in [("agora_add_inject_stream_url", [s] + [i] * 8),
                            ("agora_remove_inject_stream_url", [s]),
                            ("agora_add_publish_stream_url", [s, b]),
-                           ("agora_remove_publish_stream_url", [s])]:
+                           ("agora_remove_publish_stream_url", [s]),
+                           ("agora_add_video_watermark", [s, i, i, i, i])]:
             getattr(cd, name).restype, getattr(cd, name).argtypes = i, args
         url = %r.encode()
         cd.force_log(True)
@@ -177,10 +179,58 @@ def test_stream_urls_reach_the_engine_whole_and_no_log_holds_a_stream_key(run):
         results = [cd.agora_add_inject_stream_url(url, 640, 360, 30, 15, 400, 44100, 48, 1),
                    cd.agora_remove_inject_stream_url(url),
                    cd.agora_add_publish_stream_url(url, True),
-                   cd.agora_remove_publish_stream_url(url)]
+                   cd.agora_remove_publish_stream_url(url),
+                   cd.agora_add_video_watermark(%r.encode(), 1, 2, 3, 4)]
         done(results=results, calls=journal(), log=open(log_files()[0], encoding="utf-8").read())
-    """ % PUSH)
-    assert r["results"] == [0, 0, 0, 0]
-    assert [call[1][0] for call in r["calls"]] == [PUSH] * 4
+    """ % (PUSH, WATERMARK))
+    assert r["results"] == [0] * 5
+    assert [call[1][0] for call in r["calls"][:4]] == [PUSH] * 4
+    assert r["calls"][4][1][0]["url"] == WATERMARK
     assert ["INFO", "AddPublishStreamUrl Args:[url:%s], [bTranscodingEnabled:1]" % SHOWN] in r.console()
+    assert ["INFO", "AddVideoWatermark Args:[url:https://***], [pos:1,2,3,4]"] in r.console()
     assert_no_secret(r.stdout, r["log"])
+
+
+# Bytes a peer may send: valid 2-, 3- and 4-byte sequences, a stray 0xff, an overlong NUL, a
+# surrogate, a NUL in the middle and a 4-byte sequence cut at the end.
+PEER_BYTES = [b"caf\xc3\xa9", b"\xe2\x82\xac", b"\xf0\x9f\x98\x80", b"\xff", b"\xc0\x80", b"\xed\xa0\x80",
+              b"a\x00b", b"ab\xf0\x9f\x98", b"\x08\x96\x01\x12\xff\x00\xc3"]
+
+
+def test_event_messages_are_utf8_with_each_ill_formed_subpart_replaced(run):
+    r = run("""
+        listener = Listener()
+        cd.agora_init(b"app", listener.port)
+        sim.rtcsim_set_auto(0)
+        for data in %r:
+            fire("onStreamMessage", 1001, 3, {"hex": data.hex()}, len(data))
+            fire("onWarning", 8, {"hex": data.hex()})
+        listener.wait(2 * len(%r))
+        done(raw=listener.raw().hex())
+    """ % (PEER_BYTES, PEER_BYTES))
+    raw, bodies = bytes.fromhex(r["raw"]), []
+    while raw:
+        length = int.from_bytes(raw[:4], "little")
+        bodies.append(raw[4:4 + length])
+        raw = raw[4 + length:]
+    assert len(bodies) == 2 * len(PEER_BYTES)
+    for data, stream, warning in zip(PEER_BYTES, bodies[::2], bodies[1::2]):
+        message = json.loads(stream)  # json.loads on bytes requires UTF-8
+        assert message["data"]["data"] == data.decode("utf-8", "replace")
+        assert message["data"]["length"] == len(data)
+        assert json.loads(warning)["data"]["msg"] == data.split(b"\x00")[0].decode("utf-8", "replace")
+
+
+def test_python_mode_does_not_call_for_a_message_that_is_not_utf8(run):
+    r = run("""
+        calls = []
+        register("onStreamMessage", lambda *args: calls.append(args))
+        os.dup2(os.open(os.devnull, os.O_WRONLY), 1)  # the console line holds the raw bytes
+        cd.force_log(True)
+        cd.agora_init(b"app", 0)
+        sim.rtcsim_set_auto(0)
+        fire("onStreamMessage", 1001, 3, {"hex": "ff00c3"}, 3)
+        done(calls=len(calls), log=log())
+    """)
+    assert r["calls"] == 0
+    assert ["WARN", "Error Occur at Py_onStreamMessage Callback."] in r["log"]

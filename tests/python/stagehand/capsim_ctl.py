@@ -17,6 +17,7 @@ def lib():
         _lib.capsim_set_text.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
         _lib.capsim_set_bytes.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
         _lib.capsim_set_out.argtypes = [ctypes.c_char_p, ctypes.c_char_p]
+        _lib.capsim_set_unterminated.argtypes = [ctypes.c_char_p, ctypes.c_int]
         _lib.capsim_journal.argtypes = [ctypes.c_char_p, ctypes.c_int]
         _lib.capsim_add_rtc_source.argtypes = [ctypes.c_char_p]
         _lib.capsim_add_rtc_source.restype = ctypes.c_void_p
@@ -56,6 +57,11 @@ def set_bytes(fn, data):
 
 def set_out(fn, values):
     lib().capsim_set_out(_b(fn), json.dumps(values).encode())
+
+
+def set_unterminated(fn, byte):
+    """The list function fills its whole buffer with byte and answers 0, writing no zero."""
+    lib().capsim_set_unterminated(_b(fn), byte)
 
 
 def journal():

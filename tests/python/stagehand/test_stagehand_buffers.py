@@ -46,6 +46,39 @@ def test_growing_buffer(stagehand, call, fn, program, sizes, result, line):
     assert run.stdout.split("\n", 1)[1] == line * 2
 
 
+def test_stand_in_can_answer_0_without_writing_a_terminator(stagehand):
+    run = stagehand("""
+        import ctypes
+        fn = lib().obs_brivo_get_blog_path
+        fn.argtypes = [ctypes.c_char_p, ctypes.c_int]
+        buffer = ctypes.create_string_buffer(b"-" * 24)
+        set_unterminated("obs_brivo_get_blog_path", ord("x"))
+        filled = [fn(buffer, 16), buffer.raw.decode()]
+        reset()
+        buffer = ctypes.create_string_buffer(b"-" * 24)
+        report([filled, [fn(buffer, 16), buffer.raw.decode()]])
+    """)
+    filled, after_reset = run.value
+    assert filled == [0, "x" * 16 + "-" * 8 + "\0"]
+    assert after_reset == [0, "\0" + "-" * 23 + "\0"]
+
+
+@pytest.mark.parametrize("call, fn, size", [
+    ("sh.list_video_devices()", "obs_brivo_list_video_devices", LIST_SIZES[0]),
+    ("sh.list_video_resolutions()", "obs_brivo_list_video_resolutions", LIST_SIZES[0]),
+    ("sh.list_audio_devices(0)", "obs_brivo_list_audio_devices", LIST_SIZES[0]),
+    ("sh.list_traceable_window()", "obs_brivo_list_traceable_window", WINDOW_SIZES[0]),
+    ("sh.get_blog_path()", "obs_brivo_get_blog_path", 512),
+])
+def test_unterminated_engine_text_ends_inside_the_buffer(stagehand, call, fn, size):
+    run = stagehand(f"""
+        sh.load()
+        set_unterminated({fn!r}, ord("x"))
+        report([{call}, [args[-1] for args in calls({fn!r})]])
+    """)
+    assert run.value == ["x" * (size - 1), [size]]
+
+
 def test_list_flag_reaches_the_engine_as_a_boolean(stagehand):
     run = stagehand("""
         sh.load()

@@ -44,7 +44,7 @@ int AgoraApp::Init(const char* appId, int port) {
     engine = createAgoraRtcEngine();
     int build = 0;
     const char* version = engine->getVersion(&build);
-    SMP_LOG(smplog::SMP_INFO, "Agora SDK Version:%s, build:%d", version, build);
+    SMP_LOG(smplog::SMP_INFO, "Agora SDK Version:%s, build:%d", log_text(version).c_str(), build);
 
     agora::rtc::RtcEngineContext context;
     context.eventHandler = &handler;
@@ -117,7 +117,7 @@ void AgoraApp::MakeLog(bool verbose) {
         os_make_dirs(folder.c_str());
     }
     const std::string path = os_path_join({folder.c_str(), name.c_str()});
-    SMP_LOG(smplog::SMP_DEBUG, "APP log->%s", path.c_str());
+    SMP_LOG(smplog::SMP_DEBUG, "APP log->%s", log_text(path.c_str()).c_str());
     // A folder that could not be made gets no file handler; that is not reported.
     if (!is_path_exists(folder.c_str())) {
         return;

@@ -261,10 +261,10 @@ def test_null_event_name_or_callable_is_ignored(run):
         raw_push = C.CFUNCTYPE(None, C.c_char_p, C.c_void_p)(("push_callback", cd))
         got = []
         joined = lambda *a: got.append(list(a))
+        cd.force_log(False)
         raw_push(None, id(joined))
         raw_push(b"onUserJoined", None)
         register("onUserJoined", joined)
-        cd.force_log(False)
         cd.agora_init(b"app", 0)
         fire("onUserJoined", 4, 5)
         done(got=got, log=log())

@@ -30,7 +30,8 @@ void rtcsim_set_result(const char* method, int result);
 // and getVersion (the build number); true/false for adm.get*DeviceMute; a record
 // {"uid":..,"userAccount":..} for getUserInfoByUid and getUserInfoByUserAccount. Also the user
 // id the engine picks for a join with user id 0: "joinChannel", "joinChannelWithUserAccount" and
-// "registerLocalUserAccount" take a number.
+// "registerLocalUserAccount" take a number. The device volume and mute queries write their
+// programmed out-value whatever their result.
 void rtcsim_set_out(const char* method, const char* json);
 
 // The device list of type 0 (video), 1 (recording) or 2 (playback): a JSON array of

@@ -139,7 +139,14 @@ private:
     int get_volume(const char* name, bool recording, int* volume) {
         journal(name, on_entry(volume));
         int result = answer(name);
-        if (result == 0 && volume) *volume = out_int(name).value_or(core_->device_volume(recording));
+        // A programmed out-value is written whatever the result, as an engine may write before it fails.
+        if (volume) {
+            if (std::optional<int> out = out_int(name)) {
+                *volume = *out;
+            } else if (result == 0) {
+                *volume = core_->device_volume(recording);
+            }
+        }
         return result;
     }
     int set_mute(const char* name, bool recording, bool mute) {
@@ -150,9 +157,10 @@ private:
     int get_mute(const char* name, bool recording, bool* mute) {
         journal(name, on_entry(mute));
         int result = answer(name);
-        if (result == 0 && mute) {
+        std::optional<Json> out = out_value(name);
+        if (mute && (out || result == 0)) {
             bool value = core_->device_mute(recording);
-            if (std::optional<Json> out = out_value(name)) decode(*out, value);
+            if (out) decode(*out, value);
             *mute = value;
         }
         return result;

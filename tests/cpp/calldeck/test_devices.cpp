@@ -279,6 +279,8 @@ TEST_F(DeviceExports, ReadVolumeIsTheValueOrTheEngineCode) {
     EXPECT_EQ(Journal(), "adm.getPlaybackDeviceVolume(0)\nadm.getPlaybackDeviceVolume(0)\n"
                          "adm.getRecordingDeviceVolume(0)\n");
 
+    // The engine wrote a volume and then failed: the failure is the answer.
+    rtcsim_set_out("adm.getRecordingDeviceVolume", "77");
     rtcsim_set_result("adm.getRecordingDeviceVolume", -5);
     EXPECT_EQ(agora_get_audio_device_vol(kRecording), -5);
     EXPECT_EQ(LogCapture::Get().Take(), (Lines{{SMP_WARN, "GetRecordingVol Failed, Code:-5"}}));

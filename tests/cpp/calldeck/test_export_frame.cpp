@@ -2,6 +2,8 @@
 // ERROR line, g_mtx released and the export's failure value.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <new>
 #include <stdexcept>
 
@@ -36,6 +38,15 @@ TEST(ExportFrame, ExceptionGivesFailureValueOneErrorLineAndReleasesTheLock) {
         {smplog::SMP_ERROR, "agora_probe_void failed by an exception: std::bad_alloc"},
     };
     EXPECT_EQ(LogCapture::Get().Take(), expected);
+}
+
+TEST(ExportFrame, SayHiRunsWithoutTheGlobalLock) {
+    std::unique_lock<std::mutex> held(g_mtx);
+    auto hi = std::async(std::launch::async, [] { say_hi(); });
+    const bool returned = hi.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    held.unlock();  // lets a say_hi that waits for the lock end, so the test can finish
+    hi.wait();
+    EXPECT_TRUE(returned);
 }
 
 }  // namespace

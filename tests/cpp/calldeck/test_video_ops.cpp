@@ -306,6 +306,18 @@ TEST_F(VideoCanvases, TheFirstCanvasStaysAndRemovalClearsItsView) {
     EXPECT_EQ(Journal(), calls);
 }
 
+TEST_F(VideoCanvases, StartUpAndShutDownLeaveTheCanvasesAlone) {
+    app.SetupLocalVideo(111, agora::rtc::RENDER_MODE_HIDDEN);
+    app.SetupRemoteVideo(7, 222, agora::rtc::RENDER_MODE_FIT);
+    const auto before = app.canvases;
+    ASSERT_EQ(before.size(), 2u);
+    ASSERT_EQ(app.Init("video-tests", RefusedPort()), 0);
+    EXPECT_EQ(app.canvases, before);
+    app.Shutdown(true);
+    EXPECT_EQ(app.canvases, before);
+    EXPECT_EQ(app.canvases.at(7)->view, reinterpret_cast<agora::rtc::view_t>(222));
+}
+
 TEST_F(VideoCanvases, LocalRemovalFollowsTheCurrentLocalUserId) {
     app.SetupLocalVideo(111, agora::rtc::RENDER_MODE_HIDDEN);
     app.SetUid(1234);

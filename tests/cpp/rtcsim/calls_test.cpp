@@ -268,7 +268,8 @@ TEST_F(EngineTest, DeviceManagersAndTheirCollections) {
     for (const char* bad : {"{", "[{\"id\":1}]", "[{\"nick\":\"x\"}]", "7"}) EXPECT_EQ(rtcsim_set_devices(1, bad), -1) << bad;
     EXPECT_EQ(rtcsim_set_devices(3, "[]"), -1);
 
-    // Volumes and mutes: what was set, unless an out-value is programmed.
+    // Volumes and mutes: what was set, unless an out-value is programmed; a programmed one is
+    // written also when the query fails.
     int volume = 0;
     bool muted = false;
     EXPECT_EQ(adm->setPlaybackDeviceVolume(120), 0);
@@ -284,7 +285,14 @@ TEST_F(EngineTest, DeviceManagersAndTheirCollections) {
     rtcsim_set_result("adm.getPlaybackDeviceMute", -1);
     muted = false;
     EXPECT_EQ(adm->getPlaybackDeviceMute(&muted), -1);
-    EXPECT_FALSE(muted);
+    EXPECT_TRUE(muted);
+    rtcsim_set_result("adm.getRecordingDeviceVolume", -2);
+    EXPECT_EQ(adm->getRecordingDeviceVolume(&volume), -2);
+    EXPECT_EQ(volume, 33);
+    rtcsim_set_result("adm.getPlaybackDeviceVolume", -2);
+    volume = 5;
+    EXPECT_EQ(adm->getPlaybackDeviceVolume(&volume), -2);
+    EXPECT_EQ(volume, 5);
 
     rtcsim_reset();
     recording = adm->enumerateRecordingDevices();

@@ -283,6 +283,23 @@ def test_channel_events_in_socket_mode(run):
     assert "tok-secret" not in r["everything"]
 
 
+def test_event_text_that_is_not_utf8_gives_the_warning_and_no_call(run):
+    r = run("""
+        calls = []
+        for name in ("onWarning", "onStreamMessage", "onUserJoined"):
+            register(name, lambda *args, name=name: calls.append([name, list(args)]))
+        os.dup2(os.open(os.devnull, os.O_WRONLY), 1)  # the console lines hold the raw bytes
+        cd.force_log(False)
+        cd.agora_init(b"app", 0)
+        fire("onWarning", 8, {"hex": "ff41"})
+        fire("onStreamMessage", 5, 2, {"hex": "ff41"}, 2)
+        fire("onUserJoined", 1, 2)
+        done(calls=calls, warnings=[m for lv, m in log() if m.startswith("Error Occur")])
+    """)
+    assert r["calls"] == [["onUserJoined", [1, 2]]]
+    assert r["warnings"] == ["Error Occur at Py_onWarning Callback.", "Error Occur at Py_onStreamMessage Callback."]
+
+
 def test_api_call_is_logged_at_debug_only(run):
     r = run("""
         got = []

@@ -82,31 +82,48 @@ def test_second_start_is_refused_and_changes_nothing(run):
         sim.rtcsim_reset()
         second = cd.agora_init(b"app", 0)
         wait_for(lambda: listener.connections() == 1)
-        done(first=first, second=second, calls=journal(), last=log()[-1],
-             connections=listener.connections())
+        calls, last = journal(), log()[-1]
+        got = []
+        register("onUserJoined", lambda *a: got.append(list(a)))
+        fire("onUserJoined", 3, 4)
+        done(first=first, second=second, calls=calls, last=last,
+             connections=listener.connections(), fns=[m["fn"] for m in listener.wait(1)], got=got)
     """)
     assert (r["first"], r["second"]) == (True, False)
     assert r["calls"] == []
     assert r["last"] == ["INFO", "Already Init, no need to init again"]
     assert r["connections"] == 1
+    # Still socket mode: the event goes to the socket, not to the callable.
+    assert (r["fns"], r["got"]) == (["onUserJoined"], [])
 
 
 def test_failed_initialize_still_chooses_the_mode_and_opens_the_socket(run):
     r = run("""
         listener = Listener()
+        notices = []
+        register("onCustomVideoSizeChanged", lambda *a: notices.append(list(a)))
         cd.force_log(False)
         sim.rtcsim_set_result(b"initialize", -3)
         ok = cd.agora_init(b"app", listener.port)
         wait_for(lambda: listener.connections() == 1)
         calls = [c[0] for c in journal()]
+        # The frame observer is registered whatever the start result: a frame's size notice
+        # shows the mode chosen.
+        cd.agora_add_uid_map_obs_source(5, obs.capsim_add_rtc_source(b"five"))
+        answer = sim.rtcsim_push_render_frame(5, 64, 32, 0)
+        fns = [m["fn"] for m in listener.wait(1)]
+        time.sleep(0.2)
         cd.agora_shutdown(True)
-        done(ok=ok, calls=calls, log=log(), connections=listener.connections())
+        done(ok=ok, calls=calls, log=log(), connections=listener.connections(), answer=answer,
+             fns=fns, notices=notices)
     """)
     assert r["ok"] is False
     assert r["calls"] == STARTUP_CALLS[:5]
     assert ["WARN", "Initialize Failed, Code:-3"] in r["log"]
     assert r["log"][-1] == ["INFO", "Init Failed or already shutdown, no need to shutdown"]
     assert r["connections"] == 1
+    assert r["answer"] == 1
+    assert (r["fns"], r["notices"]) == (["onCustomVideoSizeChanged"], [])
 
 
 def test_restart_closes_the_earlier_connection(run):
@@ -316,6 +333,23 @@ class TestPythonDelivery:
         assert not [m for lv, m in r["log"] if lv == "WARN"]
 
 
+def test_null_event_name_or_callable_is_ignored(run):
+    r = run("""
+        raw_push = C.CFUNCTYPE(None, C.c_char_p, C.c_void_p)(("push_callback", cd))
+        got = []
+        joined = lambda *a: got.append(list(a))
+        cd.force_log(False)
+        raw_push(None, id(joined))
+        raw_push(b"onUserJoined", None)
+        register("onUserJoined", joined)
+        cd.agora_init(b"app", 0)
+        fire("onUserJoined", 4, 5)
+        done(got=got, log=log())
+    """)
+    assert r["got"] == [[4, 5]]
+    assert [line for line in r["log"] if line[0] != "INFO"] == []
+
+
 def test_frame_routing_in_socket_mode(run):
     r = run("""
         listener = Listener()
@@ -325,26 +359,52 @@ def test_frame_routing_in_socket_mode(run):
         source = obs.capsim_add_rtc_source(b"user-1001")
         cd.agora_add_uid_map_obs_source(1001, source)
         steps = []
-        for w, h in [(640, 360), (640, 360), (1280, 720), (1280, 360)]:
+        for w, h in [(640, 360), (640, 360), (1280, 720), (1280, 360), (640, 360)]:
             answer = sim.rtcsim_push_render_frame(1001, w, h, 0)
             steps.append([answer, obs.capsim_frame_count(source)])
         cd.agora_add_uid_map_obs_source(1001, source)
-        steps.append([sim.rtcsim_push_render_frame(1001, 1280, 360, 0), obs.capsim_frame_count(source)])
+        steps.append([sim.rtcsim_push_render_frame(1001, 640, 360, 0), obs.capsim_frame_count(source)])
         same = obs.capsim_last_frame_checksum(source) == sim.rtcsim_last_frame_checksum(1001)
-        messages = listener.wait(4)
+        messages = listener.wait(5)
         done(steps=steps, same=same, messages=messages, raw=listener.raw().hex(), log=log())
     """)
-    assert r["steps"] == [[1, 1], [1, 2], [1, 3], [1, 4], [1, 5]]
+    assert r["steps"] == [[1, 1], [1, 2], [1, 3], [1, 4], [1, 5], [1, 6]]
     assert r["same"]
+    # Announced: the first frame, each change of the height or of the width alone, and the
+    # first frame after mapping again.
     assert [m["data"] for m in r["messages"]] == [
         {"uid": 1001, "nw": 640, "nh": 360}, {"uid": 1001, "nw": 1280, "nh": 720},
-        {"uid": 1001, "nw": 1280, "nh": 360}, {"uid": 1001, "nw": 1280, "nh": 360}]
+        {"uid": 1001, "nw": 1280, "nh": 360}, {"uid": 1001, "nw": 640, "nh": 360},
+        {"uid": 1001, "nw": 640, "nh": 360}]
     first = r["messages"][0]
     raw = bytes.fromhex(r["raw"])
     assert raw.startswith(framed('{"fn":"onCustomVideoSizeChanged","priority":1,"data":'
                                  '{"uid":1001,"nw":640,"nh":360},"timestamp":@T}',
                                  first["timestamp"]))
     assert [lv for lv, m in r["log"] if m.startswith("bind [1001] OBS-Sources address: [")] == ["INFO"] * 2
+
+
+def test_routing_outlives_a_restart_and_runs_without_an_output_function(run):
+    r = run("""
+        listener = Listener()
+        cd.agora_init(b"app", listener.port)
+        source = obs.capsim_add_rtc_source(b"user-1001")
+        cd.agora_add_uid_map_obs_source(1001, source)
+        unset = sim.rtcsim_push_render_frame(1001, 640, 360, 0)
+        announced = [m["data"] for m in listener.wait(1)]
+        cd.agora_shutdown(True)
+        cd.agora_init(b"app", listener.port)
+        cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
+        after = sim.rtcsim_push_render_frame(1001, 640, 360, 0)
+        wait_for(lambda: listener.connections() == 2)
+        time.sleep(0.2)
+        done(unset=unset, announced=announced, after=after, frames=obs.capsim_frame_count(source),
+             second=listener.messages(1))
+    """)
+    # No output function: the frame still counts as routed, and its size is announced.
+    assert (r["unset"], r["announced"]) == (1, [{"uid": 1001, "nw": 640, "nh": 360}])
+    # The entry, with its size, survived the shut-down and the new start-up.
+    assert (r["after"], r["frames"], r["second"]) == (1, 1, [])
 
 
 def test_size_notice_reaches_the_socket_before_the_push(run):

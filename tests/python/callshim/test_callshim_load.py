@@ -4,7 +4,7 @@ import shutil
 
 import pytest
 
-from callshim_support import other_lines, results
+from callshim_support import PRELUDE, other_lines, results
 
 TAIL = os.path.join("Library", "Application Support", "sorbel")
 LOAD_LOG_TAIL = "/Library/Application Support/sorbel/rtc_load.log"
@@ -83,6 +83,25 @@ report(callshim.join_channel("t", "c", "i", 1))
 report(journal())
 ''' % (full, str(nolib.search_dir)))
     assert results(proc) == [0, 5, ['agora_join_channel("t","c","i",1)']]
+
+
+def test_load_binds_lazily(child, lib_dir):
+    # The variant holds a function that calls a symbol nobody defines: binding every function
+    # at open time refuses it.
+    proc = child(PRELUDE + r'''
+import os
+try:
+    ctypes.CDLL("libcalldeck.so", mode=os.RTLD_NOW)
+    report("opened")
+except OSError as error:
+    report(str(error))
+load_deck()
+report(callshim.join_channel("t", "c", "i", 1))
+report(journal())
+''', lib_dirs=[os.path.join(lib_dir, "testlibs", "lazy"), lib_dir])
+    now, joined, calls = results(proc)
+    assert "fakedeck_symbol_nobody_defines" in now
+    assert (joined, calls) == (5, ['agora_join_channel("t","c","i",1)'])
 
 
 def test_load_sets_up_logging_each_time_with_verbose_only_for_1(fake):

@@ -30,7 +30,7 @@ class Run:
 
 @pytest.fixture
 def stagehand(child, tmp_path, lib_dir):
-    """stagehand(code, library="full" | "partial" | "none", env=...) -> Run."""
+    """stagehand(code, library="full" | "partial" | "lazy" | "none", env=...) -> Run."""
     report_path = str(tmp_path / "report.json")
     empty_dir = tmp_path / "no-library"
     empty_dir.mkdir()
@@ -38,8 +38,8 @@ def stagehand(child, tmp_path, lib_dir):
     def run(code, library="full", env=None, **kwargs):
         env = dict(env or {})
         env["STAGEHAND_REPORT"] = report_path
-        if library == "partial":
-            kwargs["lib_dirs"] = [os.path.join(lib_dir, "partial"), lib_dir]
+        if library in ("partial", "lazy"):
+            kwargs["lib_dirs"] = [os.path.join(lib_dir, library), lib_dir]
         elif library == "none":
             env["LD_LIBRARY_PATH"] = str(empty_dir)
         if os.path.exists(report_path):

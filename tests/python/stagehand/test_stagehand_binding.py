@@ -74,6 +74,22 @@ def test_load_prints_and_logs_its_line_and_binds(stagehand):
         assert f.read() == LOADED
 
 
+def test_load_binds_lazily(stagehand):
+    # The variant holds a function that calls a symbol nobody defines: binding every function
+    # at open time refuses it.
+    run = stagehand("""
+        import ctypes, os
+        try:
+            ctypes.CDLL("libobs-brivo.so.0", mode=os.RTLD_NOW)
+            now = "opened"
+        except OSError as error:
+            now = str(error)
+        report([now, sh.load(), sh.startup(), journal()])
+    """, library="lazy")
+    assert "capsim_symbol_nobody_defines" in run.value[0]
+    assert run.value[1:] == [0, 0, [["obs_brivo_startup", [""]]]]
+
+
 def test_every_load_rewrites_the_log(stagehand):
     make_log_folder(stagehand.home)
     with open(log_path(stagehand.home), "w") as f:

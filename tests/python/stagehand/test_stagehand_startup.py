@@ -98,6 +98,27 @@ def test_local_text_log(stagehand, tmp_path):
                           "Py_log_fwrite: parse value error\n")
 
 
+def test_local_text_log_is_on_disk_at_each_line_and_a_new_set_up_closes_the_old_file(stagehand, tmp_path):
+    first, second = (os.path.realpath(tmp_path / name) for name in ("first.log", "second.log"))
+    run = stagehand(f"""
+        import os
+        def is_open(path):
+            fds = "/proc/self/fd"
+            return any(os.path.realpath(os.path.join(fds, fd)) == path for fd in os.listdir(fds))
+        def on_disk(path):
+            with open(path) as f:
+                return f.read()
+        sh.setup_local_log_file({first!r})
+        sh.log_fwriteln("one")
+        seen = [on_disk({first!r}), is_open({first!r})]
+        sh.setup_local_log_file({second!r})
+        sh.log_fwriteln("two")
+        seen += [on_disk({second!r}), is_open({first!r}), is_open({second!r})]
+        report(seen)
+    """)
+    assert run.value == ["one\n", True, "two\n", False, True]
+
+
 def test_shutdown_machine_only_prints_its_line(stagehand):
     run = stagehand("""
         sh.load()

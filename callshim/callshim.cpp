@@ -4,7 +4,9 @@
 // Every function converts its arguments with the interpreter lock held, then releases the lock
 // for the native call (the dispatcher takes syncMtx inside), and takes it back after syncMtx is
 // released. So a native call that waits for the engine's event threads, which take the
-// interpreter lock to run the host's callables, never deadlocks against them.
+// interpreter lock to run the host's callables, never deadlocks against them. A daemon thread
+// that comes back from its native call after the interpreter began to finalise is ended by the
+// interpreter as it takes the lock back; that unwind passes through every function here.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -115,6 +117,8 @@ struct NativeCall<Dispatcher> {
     static PyObject* run(PyObject* args, const Messages& messages) {
         try {
             return run(args, messages, std::index_sequence_for<Params...>{});
+        } catch (platform::ThreadExit&) {
+            throw;
         } catch (...) {
             return fallback<Result>();
         }
@@ -157,6 +161,8 @@ template <class Body, class Fallback>
 PyObject* guarded(Body body, Fallback fallback_value) {
     try {
         return body();
+    } catch (platform::ThreadExit&) {
+        throw;
     } catch (...) {
         return fallback_value();
     }

@@ -1,5 +1,6 @@
 // What differs between macOS (the target) and Linux (where the project is built and tested):
-// library file names, the monotonic clock and how a socket send avoids SIGPIPE.
+// library file names, the monotonic clock, how a socket send avoids SIGPIPE and how a thread
+// ended by pthread_exit leaves its frames.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #define CALLDECK_LIBRARY_FILE "libcalldeck.dylib"
 #define CAPTURE_ENGINE_LIBRARY_FILE "libobs-brivo.0.dylib"
 #else
+#include <cxxabi.h>
 #include <sys/socket.h>
 #include <time.h>
 #define CALLDECK_LIBRARY_FILE "libcalldeck.so"
@@ -55,6 +57,17 @@ struct SystemClock {
 };
 constexpr int kSendFlags = MSG_NOSIGNAL;
 inline void socket_no_sigpipe(int) {}
+#endif
+
+// The interpreter ends a thread that asks for the GIL once finalisation began (a daemon thread
+// coming back from a native call) with pthread_exit. On Linux that unwinds the thread's stack
+// with this exception: a catch-all handler must rethrow it (`catch (platform::ThreadExit&) {
+// throw; }` before `catch (...)`), and no frame on the way may be noexcept. On macOS
+// pthread_exit ends the thread without unwinding, so the type is never thrown there.
+#if defined(__APPLE__)
+struct ThreadExit {};
+#else
+using ThreadExit = abi::__forced_unwind;
 #endif
 
 }  // namespace platform

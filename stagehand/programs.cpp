@@ -139,7 +139,11 @@ public:
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
-    ~Program() { PyErr_Clear(); }
+    // Without the GIL only when the interpreter ends this thread during a run: the error then
+    // belongs to no one.
+    ~Program() {
+        if (PyGILState_Check()) PyErr_Clear();
+    }
 
     // A text input, decoded from UTF-8; false when it is not valid UTF-8.
     bool bind_text(const char* name, const char* utf8) {

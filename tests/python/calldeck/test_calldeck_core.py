@@ -323,6 +323,8 @@ def test_null_source_unmapped_users_and_removal(run):
         cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
         cd.agora_add_uid_map_obs_source(1001, None)
         null_answers = [sim.rtcsim_push_render_frame(1001, 64, 32, 0) for _ in range(2)]
+        # The notice writes its line from a thread of its own: let it land before the mark.
+        wait_for(lambda: any(m.startswith("Signal Python UI") for _, m in log()))
         mark = len(log())
         unmapped = [sim.rtcsim_push_render_frame(5, 64, 32, 0) for _ in range(3)]
         quiet = log()[mark:]

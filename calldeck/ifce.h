@@ -3,7 +3,7 @@
 // Every export but say_hi holds g_mtx while it calls one method of the engine owner. No C++
 // exception leaves an export: the frame catches it (g_mtx is released by then), writes one
 // ERROR line and returns the export's failure value (false, -1, or nothing). Only the unwind
-// of a thread that is being ended (platform::ThreadExit) goes through.
+// of a thread that is being ended goes through (platform::handling_thread_exit).
 //
 // Each family lists its exports as rows of an X-macro in its own header (ifce_channel.h):
 //   X(result type, C name, (C parameters), call on the engine owner `app`)
@@ -46,11 +46,10 @@ R call(const char* name, Body&& body) {
     try {
         std::lock_guard<std::mutex> lock(g_mtx);
         return body(*AgoraApp::GetApp());
-    } catch (platform::ThreadExit&) {
-        throw;
     } catch (const std::exception& e) {
         report_exception(name, e.what());
     } catch (...) {
+        if (platform::handling_thread_exit()) throw;
         report_exception(name, "unknown exception");
     }
     return failure_value<R>();

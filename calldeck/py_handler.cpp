@@ -268,9 +268,9 @@ void PyAgoraEventHandler::_onCustomVideoSizeChanged(PyAgoraEventHandler* handler
         SMP_LOG(smplog::SMP_INFO, "Signal Python UI to update the UID[%u] source frame size to %dx%d",
                 uid, width, height);
         handler->_CallbackInvokeHelper("onCustomVideoSizeChanged", "Iii", uid, width, height);
-    } catch (platform::ThreadExit&) {
-        throw;  // the interpreter ends this thread: the unwind must reach the thread's start
     } catch (...) {
-        // A thread of its own: nothing else may escape it.
+        // The interpreter ends this thread: that unwind must reach the thread's start. Nothing
+        // else may escape a thread of its own.
+        if (platform::handling_thread_exit()) throw;
     }
 }

@@ -67,10 +67,9 @@ PyObject* OnInterpreterExit(PyObject*, PyObject*) {
             if (running > 0) {
                 SMP_LOG(smplog::SMP_WARN, "Exit: %d event deliveries still running, not waited for", running);
             }
-        } catch (platform::ThreadExit&) {
-            throw;
         } catch (...) {
             // Only the lock and the log line can throw; the exit goes on.
+            if (platform::handling_thread_exit()) throw;
         }
     }
     Py_RETURN_NONE;

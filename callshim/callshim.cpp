@@ -117,9 +117,8 @@ struct NativeCall<Dispatcher> {
     static PyObject* run(PyObject* args, const Messages& messages) {
         try {
             return run(args, messages, std::index_sequence_for<Params...>{});
-        } catch (platform::ThreadExit&) {
-            throw;
         } catch (...) {
+            if (platform::handling_thread_exit()) throw;
             return fallback<Result>();
         }
     }
@@ -161,9 +160,8 @@ template <class Body, class Fallback>
 PyObject* guarded(Body body, Fallback fallback_value) {
     try {
         return body();
-    } catch (platform::ThreadExit&) {
-        throw;
     } catch (...) {
+        if (platform::handling_thread_exit()) throw;
         return fallback_value();
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 #if defined(__APPLE__)
 #include <mach/mach_time.h>
@@ -11,7 +12,6 @@
 #define CALLDECK_LIBRARY_FILE "libcalldeck.dylib"
 #define CAPTURE_ENGINE_LIBRARY_FILE "libobs-brivo.0.dylib"
 #else
-#include <cxxabi.h>
 #include <sys/socket.h>
 #include <time.h>
 #define CALLDECK_LIBRARY_FILE "libcalldeck.so"
@@ -61,13 +61,11 @@ inline void socket_no_sigpipe(int) {}
 
 // The interpreter ends a thread that asks for the GIL once finalisation began (a daemon thread
 // coming back from a native call) with pthread_exit. On Linux that unwinds the thread's stack
-// with this exception: a catch-all handler must rethrow it (`catch (platform::ThreadExit&) {
-// throw; }` before `catch (...)`), and no frame on the way may be noexcept. On macOS
-// pthread_exit ends the thread without unwinding, so the type is never thrown there.
-#if defined(__APPLE__)
-struct ThreadExit {};
-#else
-using ThreadExit = abi::__forced_unwind;
-#endif
+// with an exception that is no C++ one (abi::__forced_unwind): no frame on the way may be
+// noexcept, and a catch-all handler must rethrow it,
+//     catch (...) { if (platform::handling_thread_exit()) throw; ... }
+// On macOS pthread_exit ends the thread without unwinding, so the test is never true there.
+// (A handler for abi::__forced_unwind& itself would bind its reference to no object.)
+inline bool handling_thread_exit() { return !std::current_exception(); }
 
 }  // namespace platform

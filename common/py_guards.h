@@ -2,7 +2,7 @@
 // both modules. Include after <Python.h>.
 //
 // A thread that the interpreter ends while it asks for the GIL during finalisation is unwound
-// (platform::ThreadExit): the holders on its stack then run without the GIL, so each one that
+// (platform::handling_thread_exit): the holders on its stack then run without the GIL, so each one that
 // would call the C API first checks that this thread holds it, and otherwise leaves the
 // interpreter alone (the process is ending).
 #pragma once

@@ -2,7 +2,8 @@
 //
 // Every export but say_hi holds g_mtx while it calls one method of the engine owner. No C++
 // exception leaves an export: the frame catches it (g_mtx is released by then), writes one
-// ERROR line and returns the export's failure value (false, -1, or nothing).
+// ERROR line and returns the export's failure value (false, -1, or nothing). Only the unwind
+// of a thread that is being ended goes through (platform::handling_thread_exit).
 //
 // Each family lists its exports as rows of an X-macro in its own header (ifce_channel.h):
 //   X(result type, C name, (C parameters), call on the engine owner `app`)
@@ -15,6 +16,7 @@
 #include <type_traits>
 
 #include "app.h"
+#include "platform.h"
 #include "smplog.h"
 
 // Serialises every export but say_hi; not recursive.
@@ -36,15 +38,18 @@ R failure_value() {
 // The ERROR line of an export that ended by an exception; never throws itself.
 void report_exception(const char* name, const char* what) noexcept;
 
-// Runs body(app) with g_mtx held and passes its result back.
+// Runs body(app) with g_mtx held and passes its result back. The unwind of a thread that the
+// interpreter ends (an export that takes the GIL while the host exits) passes through, with
+// g_mtx released on the way.
 template <typename R, typename Body>
-R call(const char* name, Body&& body) noexcept {
+R call(const char* name, Body&& body) {
     try {
         std::lock_guard<std::mutex> lock(g_mtx);
         return body(*AgoraApp::GetApp());
     } catch (const std::exception& e) {
         report_exception(name, e.what());
     } catch (...) {
+        if (platform::handling_thread_exit()) throw;
         report_exception(name, "unknown exception");
     }
     return failure_value<R>();

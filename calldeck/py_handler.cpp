@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <system_error>
+#include <exception>
 #include <thread>
 
 #include "app.h"
+#include "platform.h"
 #include "py_guards.h"
 #include "py_runtime.h"
 #include "smp_socket.h"
@@ -216,9 +217,12 @@ bool PyAgoraEventHandler::_onPushFrame(unsigned int uid,
         info.width = frame.width;
         info.height = frame.height;
         if (usePython.load()) {
+            const unsigned long long ticket = noticeTickets++;
             try {
-                std::thread(_onCustomVideoSizeChanged, this, uid, frame.width, frame.height).detach();
-            } catch (const std::system_error& e) {
+                std::thread(_onCustomVideoSizeChanged, this, uid, frame.width, frame.height, ticket).detach();
+            } catch (const std::exception& e) {
+                // mtx is still held, so no later ticket was given out: this one goes back.
+                --noticeTickets;
                 SMP_LOG(smplog::SMP_WARN, "Size notice for UID[%u] not started: %s", uid, e.what());
             }
         } else {
@@ -237,13 +241,38 @@ bool PyAgoraEventHandler::_onPushFrame(unsigned int uid,
     return true;
 }
 
+// A size notice's turn: waits (without holding mtx) until every notice with an earlier ticket
+// has ended, and passes the turn on when this one ends, however it ends.
+class PyAgoraEventHandler::NoticeTurn {
+public:
+    NoticeTurn(PyAgoraEventHandler& handler, unsigned long long ticket) : handler_(handler) {
+        std::unique_lock<std::mutex> lock(handler_.mtx);
+        handler_.noticeTurnChanged.wait(lock, [&] { return handler_.noticeTurn == ticket; });
+    }
+    ~NoticeTurn() {
+        {
+            std::lock_guard<std::mutex> lock(handler_.mtx);
+            ++handler_.noticeTurn;
+        }
+        handler_.noticeTurnChanged.notify_all();
+    }
+    NoticeTurn(const NoticeTurn&) = delete;
+    NoticeTurn& operator=(const NoticeTurn&) = delete;
+
+private:
+    PyAgoraEventHandler& handler_;
+};
+
 void PyAgoraEventHandler::_onCustomVideoSizeChanged(PyAgoraEventHandler* handler, unsigned int uid,
-                                                    int width, int height) {
+                                                    int width, int height, unsigned long long ticket) {
     try {
+        NoticeTurn turn(*handler, ticket);
         SMP_LOG(smplog::SMP_INFO, "Signal Python UI to update the UID[%u] source frame size to %dx%d",
                 uid, width, height);
         handler->_CallbackInvokeHelper("onCustomVideoSizeChanged", "Iii", uid, width, height);
     } catch (...) {
-        // A thread of its own: nothing may escape it.
+        // The interpreter ends this thread: that unwind must reach the thread's start. Nothing
+        // else may escape a thread of its own.
+        if (platform::handling_thread_exit()) throw;
     }
 }

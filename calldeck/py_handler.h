@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdarg>
 #include <functional>
 #include <initializer_list>
@@ -94,7 +95,8 @@ private:
     void* _FindCallback(const char* eventName);
     bool _onPushFrame(unsigned int uid, agora::media::IVideoFrameObserver::VideoFrame& frame);
     static void _onCustomVideoSizeChanged(PyAgoraEventHandler* handler, unsigned int uid, int width,
-                                          int height);
+                                          int height, unsigned long long ticket);
+    class NoticeTurn;
 
     AgoraApp* parentApp = nullptr;
     // Event name to a Python callable (a PyObject* whose reference the registrant took; never
@@ -104,4 +106,10 @@ private:
     std::mutex mtx;
     std::map<unsigned int, RtcObsInfo> sourceMap;
     std::atomic<bool> usePython{true};
+    // Size notices in Python mode, each on a thread of its own, reach the callable in the order
+    // the sizes changed: the routing gives each the next ticket, and a notice makes its call
+    // once the turn has come to its ticket. Both counters under mtx.
+    unsigned long long noticeTickets = 0;
+    unsigned long long noticeTurn = 0;
+    std::condition_variable noticeTurnChanged;
 };

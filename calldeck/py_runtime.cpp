@@ -3,20 +3,35 @@
 
 #include "py_runtime.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
+#include "platform.h"
 #include "py_guards.h"
 #include "smplog.h"
 
 namespace py_runtime {
 namespace {
 
-// The gate: how many deliveries are inside the interpreter, and whether it has closed.
-std::mutex gateMtx;
-std::condition_variable gateIdle;
-int inside = 0;
-bool closed = false;
+// How long the exit waits for deliveries still inside the interpreter: a callable that never
+// returns (one that waits for the host's main loop, which has ended) must not hold the exit.
+constexpr std::chrono::seconds kExitWait{3};
+
+// The gate: how many deliveries are inside the interpreter, and whether it has closed. Never
+// destroyed: a delivery that outlives the exit's wait still passes out through it while the
+// process ends.
+struct Gate {
+    std::mutex mtx;
+    std::condition_variable idle;
+    int inside = 0;
+    bool closed = false;
+};
+
+Gate& gate() {
+    static Gate* const instance = new Gate;
+    return *instance;
+}
 
 // Prepare runs with g_mtx held, so this needs no lock of its own.
 bool exitHookRegistered = false;
@@ -36,16 +51,25 @@ void InitThreadSupport() {
 }
 
 // Runs from the interpreter's atexit, before it starts to finalise, on the thread that holds
-// the GIL; the GIL is let go while the deliveries inside finish.
+// the GIL; the GIL is let go while the deliveries inside finish, for at most kExitWait.
 PyObject* OnInterpreterExit(PyObject*, PyObject*) {
     {
         GilRelease release;
         try {
-            std::unique_lock<std::mutex> lock(gateMtx);
-            closed = true;
-            gateIdle.wait(lock, [] { return inside == 0; });
+            Gate& g = gate();
+            int running = 0;
+            {
+                std::unique_lock<std::mutex> lock(g.mtx);
+                g.closed = true;
+                g.idle.wait_for(lock, kExitWait, [&] { return g.inside == 0; });
+                running = g.inside;
+            }
+            if (running > 0) {
+                SMP_LOG(smplog::SMP_WARN, "Exit: %d event deliveries still running, not waited for", running);
+            }
         } catch (...) {
-            // Only the lock can throw; without it the gate stays as it was.
+            // Only the lock and the log line can throw; the exit goes on.
+            if (platform::handling_thread_exit()) throw;
         }
     }
     Py_RETURN_NONE;
@@ -96,11 +120,12 @@ void EnsureThreadSupport() {
 }
 
 Entry::Entry() : open_(false) {
-    std::lock_guard<std::mutex> lock(gateMtx);
-    if (closed || !Py_IsInitialized()) {
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mtx);
+    if (g.closed || !Py_IsInitialized()) {
         return;
     }
-    ++inside;
+    ++g.inside;
     open_ = true;
 }
 
@@ -108,9 +133,10 @@ Entry::~Entry() {
     if (!open_) {
         return;
     }
-    std::lock_guard<std::mutex> lock(gateMtx);
-    if (--inside == 0) {
-        gateIdle.notify_all();
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mtx);
+    if (--g.inside == 0) {
+        g.idle.notify_all();
     }
 }
 

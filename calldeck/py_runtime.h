@@ -1,7 +1,9 @@
 // The host interpreter as libcalldeck's engine threads use it: making sure it exists, and the
 // gate through which every Python delivery passes. The gate closes for good when the
 // interpreter begins to finalise (a host that exits without shutting the engine down): from
-// then on no engine thread enters the interpreter, and deliveries already inside finish first.
+// then on no engine thread enters the interpreter, and deliveries already inside get up to 3
+// seconds to finish first; one that is still inside after that is left running, and ends with
+// its thread if it asks for the GIL again once the interpreter finalises.
 #pragma once
 
 namespace py_runtime {

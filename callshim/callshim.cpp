@@ -4,7 +4,9 @@
 // Every function converts its arguments with the interpreter lock held, then releases the lock
 // for the native call (the dispatcher takes syncMtx inside), and takes it back after syncMtx is
 // released. So a native call that waits for the engine's event threads, which take the
-// interpreter lock to run the host's callables, never deadlocks against them.
+// interpreter lock to run the host's callables, never deadlocks against them. A daemon thread
+// that comes back from its native call after the interpreter began to finalise is ended by the
+// interpreter as it takes the lock back; that unwind passes through every function here.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -117,6 +119,7 @@ struct NativeCall<Dispatcher> {
         try {
             return run(args, messages, std::index_sequence_for<Params...>{});
         } catch (...) {
+            if (platform::handling_thread_exit()) throw;
             return fallback<Result>();
         }
     }
@@ -159,6 +162,7 @@ PyObject* guarded(Body body, Fallback fallback_value) {
     try {
         return body();
     } catch (...) {
+        if (platform::handling_thread_exit()) throw;
         return fallback_value();
     }
 }

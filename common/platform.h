@@ -1,8 +1,10 @@
 // What differs between macOS (the target) and Linux (where the project is built and tested):
-// library file names, the monotonic clock and how a socket send avoids SIGPIPE.
+// library file names, the monotonic clock, how a socket send avoids SIGPIPE and how a thread
+// ended by pthread_exit leaves its frames.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 #if defined(__APPLE__)
 #include <mach/mach_time.h>
@@ -56,5 +58,14 @@ struct SystemClock {
 constexpr int kSendFlags = MSG_NOSIGNAL;
 inline void socket_no_sigpipe(int) {}
 #endif
+
+// The interpreter ends a thread that asks for the GIL once finalisation began (a daemon thread
+// coming back from a native call) with pthread_exit. On Linux that unwinds the thread's stack
+// with an exception that is no C++ one (abi::__forced_unwind): no frame on the way may be
+// noexcept, and a catch-all handler must rethrow it,
+//     catch (...) { if (platform::handling_thread_exit()) throw; ... }
+// On macOS pthread_exit ends the thread without unwinding, so the test is never true there.
+// (A handler for abi::__forced_unwind& itself would bind its reference to no object.)
+inline bool handling_thread_exit() { return !std::current_exception(); }
 
 }  // namespace platform

@@ -1,13 +1,22 @@
 // RAII holders for a Python reference and for the interpreter lock, shared by libcalldeck and
 // both modules. Include after <Python.h>.
+//
+// A thread that the interpreter ends while it asks for the GIL during finalisation is unwound
+// (platform::handling_thread_exit): the holders on its stack then run without the GIL, so each
+// one that would call the C API first checks that this thread holds it, and otherwise leaves
+// the interpreter alone (the process is ending).
 #pragma once
+
+#include "platform.h"
 
 // Owns one strong reference (possibly null).
 class PyRef {
 public:
     PyRef() = default;
     explicit PyRef(PyObject* object) : object_(object) {}
-    ~PyRef() { Py_XDECREF(object_); }
+    ~PyRef() {
+        if (object_ && PyGILState_Check()) Py_DECREF(object_);
+    }
     PyRef(const PyRef&) = delete;
     PyRef& operator=(const PyRef&) = delete;
     void reset(PyObject* object) {
@@ -25,7 +34,9 @@ private:
 class GilGuard {
 public:
     GilGuard() : state_(PyGILState_Ensure()) {}
-    ~GilGuard() { PyGILState_Release(state_); }
+    ~GilGuard() {
+        if (PyGILState_Check()) PyGILState_Release(state_);
+    }
     GilGuard(const GilGuard&) = delete;
     GilGuard& operator=(const GilGuard&) = delete;
 
@@ -34,10 +45,12 @@ private:
 };
 
 // Lets other threads take the GIL from construction to destruction; the thread holds it before.
+// Taking the GIL back is where the interpreter may end the thread, so the destructor lets that
+// unwind out.
 class GilRelease {
 public:
     GilRelease() : state_(PyEval_SaveThread()) {}
-    ~GilRelease() { PyEval_RestoreThread(state_); }
+    ~GilRelease() noexcept(false) { PyEval_RestoreThread(state_); }
     GilRelease(const GilRelease&) = delete;
     GilRelease& operator=(const GilRelease&) = delete;
 

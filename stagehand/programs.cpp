@@ -50,17 +50,25 @@ constexpr const char* kDnsProgram =
     "except Exception:\n"
     "    sip = ''\n";
 
+// The monitor folder goes on the search path once: a host polls the monitor for hours, and every
+// entry more slows down each later import.
+#define MONITOR_FOLDER_ON_PATH(folder)                                 \
+    "if os.path.abspath(" folder ") not in sys.path:\n"                \
+    "    sys.path.append(os.path.abspath(" folder "))\n"
+
 constexpr const char* kMonitorStartupProgram =
     "import ctypes, os, sys\n"
     "ctypes.cdll.LoadLibrary(os.path.abspath(monitor_library))\n"
-    "sys.path.append(os.path.abspath(monitor_folder))\n"
+    MONITOR_FOLDER_ON_PATH("monitor_folder")
     "import monitor_py\n"
     "startup_ret = monitor_py.startup(monitor_folder, 5000, pid)\n";
 
-// Every other call of the monitor package, after putting its folder on the search path.
-#define MONITOR_PROGRAM(call)                              \
-    "import os, sys\n"                                     \
-    "sys.path.append(os.path.abspath(monitor_folder))\n"   \
+// Every other call of the monitor package, after putting its folder on the search path. The
+// folder's name is one a host does not use: monitor_shutdown binds it in __main__ itself.
+#define MONITOR_FOLDER_NAME "__stagehand35_monitor_folder__"
+#define MONITOR_PROGRAM(call)                          \
+    "import os, sys\n"                                 \
+    MONITOR_FOLDER_ON_PATH(MONITOR_FOLDER_NAME)        \
     "import monitor_py\n" call
 
 // The monitor paths: the package's native library and its folder, both absent until
@@ -131,7 +139,11 @@ public:
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
-    ~Program() { PyErr_Clear(); }
+    // Without the GIL only when the interpreter ends this thread during a run: the error then
+    // belongs to no one.
+    ~Program() {
+        if (PyGILState_Check()) PyErr_Clear();
+    }
 
     // A text input, decoded from UTF-8; false when it is not valid UTF-8.
     bool bind_text(const char* name, const char* utf8) {
@@ -139,6 +151,10 @@ public:
                                                "strict"));
     }
     bool bind_int(const char* name, int value) { return bind(name, PyLong_FromLong(value)); }
+    // Takes an input out of the namespace again; nothing when it is not there.
+    void unbind(const char* name) {
+        if (names_ && PyDict_DelItemString(names_, name) != 0) PyErr_Clear();
+    }
 
     // Runs the source as file input; false when it raised or could not be compiled. With
     // `report`, the exception is first printed by the interpreter's standard report. The code
@@ -208,7 +224,7 @@ bool monitor_known(const char* function) {
 
 // Runs one program of MONITOR_PROGRAM with the monitor folder bound.
 bool run_monitor(Program& program, const char* source, bool report = false) {
-    return program.bind_text("monitor_folder", monitorDirStr->c_str()) && program.run(source, report);
+    return program.bind_text(MONITOR_FOLDER_NAME, monitorDirStr->c_str()) && program.run(source, report);
 }
 
 // The target host and the three integers of the two ping calls, passed on in order.
@@ -373,11 +389,12 @@ PyObject* Py_monitor_speedtest_async_result(PyObject*, PyObject* args) {
     return program.text_or_none("speedtest_ret");
 }
 
-// Runs in __main__ itself, so the names it imports stay there; an exception it raises is
-// printed and cleared, and never ends the host process.
+// Runs in __main__ itself, so the names it imports stay there; its input is taken out again
+// afterwards. An exception it raises is printed and cleared, and never ends the host process.
 PyObject* Py_monitor_shutdown(PyObject*, PyObject*) {
     if (!monitor_known(__func__)) return none();
     Program program(Program::Names::in_main);
     run_monitor(program, MONITOR_PROGRAM("monitor_py.shutdown()\n"), true);
+    program.unbind(MONITOR_FOLDER_NAME);
     return none();
 }

@@ -109,3 +109,18 @@ MOXIVAL_EXPORT void moxival_shutdown() {
 
 // The calls so far, one `name(args)` line each; copied like the result texts.
 MOXIVAL_EXPORT int moxival_journal(char* out, int size) { return state().journal.read(out, size); }
+
+// Parked threads, as in the RTC engine stand-in: the next call journaled as name parks right
+// after its journal line until moxival_release_parked, which then waits until every thread that
+// ever parked has ended. 0, or -1 on timeout.
+MOXIVAL_EXPORT void moxival_hold_call(const char* name) {
+    if (name) simkit::parking().hold(name);
+}
+
+MOXIVAL_EXPORT int moxival_wait_parked(int count, int timeout_ms) {
+    return simkit::parking().wait_parked(count, timeout_ms) ? 0 : -1;
+}
+
+MOXIVAL_EXPORT int moxival_release_parked(int timeout_ms) {
+    return simkit::parking().release(timeout_ms) ? 0 : -1;
+}

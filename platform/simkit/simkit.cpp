@@ -1,14 +1,77 @@
 #include "simkit.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace simkit {
 
+// Tells the parking when its thread ends, however it ends (thread_local destructors run after
+// a pthread_exit too).
+struct Parking::EndWatch {
+    Parking* parking = nullptr;
+    ~EndWatch() {
+        if (parking) parking->thread_ended();
+    }
+};
+
+Parking& parking() {
+    static Parking* const instance = new Parking;
+    return *instance;
+}
+
+void Parking::hold(const std::string& name) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    held_.insert(name);
+}
+
+void Parking::checkpoint(const std::string& name) {
+    {
+        std::lock_guard<std::mutex> lock(mtx_);
+        if (held_.erase(name) == 0) return;
+    }
+    park();
+}
+
+void Parking::park() {
+    static thread_local EndWatch watch;
+    std::unique_lock<std::mutex> lock(mtx_);
+    if (!watch.parking) {
+        watch.parking = this;
+        ++alive_;
+    }
+    const unsigned long long generation = generation_;
+    ++parked_;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return generation_ != generation; });
+    --parked_;
+}
+
+bool Parking::wait_parked(int count, int timeout_ms) {
+    std::unique_lock<std::mutex> lock(mtx_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return parked_ >= count; });
+}
+
+bool Parking::release(int timeout_ms) {
+    std::unique_lock<std::mutex> lock(mtx_);
+    ++generation_;
+    changed_.notify_all();
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return alive_ == 0; });
+}
+
+void Parking::thread_ended() {
+    std::lock_guard<std::mutex> lock(mtx_);
+    --alive_;
+    changed_.notify_all();
+}
+
 void Journal::add(const std::string& name, const Json& args) {
     std::string dumped = args.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::string line = name + "(" + dumped.substr(1, dumped.size() - 2) + ")\n";
-    std::lock_guard<std::mutex> lock(mtx_);
-    text_ += line;
+    {
+        std::lock_guard<std::mutex> lock(mtx_);
+        text_ += line;
+    }
+    parking().checkpoint(name);
 }
 
 int Journal::read(char* buf, int size) const {

@@ -2,9 +2,11 @@
 // that tests set through each stand-in's control interface.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,39 @@ namespace simkit {
 
 using Json = nlohmann::ordered_json;
 
-// Calls in order, one line each: name(args) where "[args]" is a JSON array.
+// Threads that a test parks on purpose inside a stand-in, so that a call is certain to be
+// running at a given moment (a host's exit, say), and the ends of those threads. One per
+// stand-in library, never destroyed: a parked thread may end while the process exits.
+class Parking {
+public:
+    // The next journaled call of name parks, right after its journal line.
+    void hold(const std::string& name);
+    // Parks the calling thread when name is held; called by Journal::add.
+    void checkpoint(const std::string& name);
+    // Parks the calling thread until release.
+    void park();
+    // Waits until count threads are parked: true, or false on timeout.
+    bool wait_parked(int count, int timeout_ms);
+    // Lets every parked thread go on, then waits until every thread that ever parked has ended
+    // (its thread, not only its call): true, or false on timeout.
+    bool release(int timeout_ms);
+
+private:
+    struct EndWatch;
+    void thread_ended();
+
+    std::mutex mtx_;
+    std::condition_variable changed_;
+    std::set<std::string> held_;
+    unsigned long long generation_ = 0;  // one more at every release
+    int parked_ = 0;                     // threads waiting now
+    int alive_ = 0;                      // threads that parked and have not ended
+};
+
+Parking& parking();
+
+// Calls in order, one line each: name(args) where "[args]" is a JSON array. A call held by
+// parking() parks after its line is written.
 class Journal {
 public:
     void add(const std::string& name, const Json& args);

@@ -13,6 +13,18 @@ _lib.moxival_ping_async.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.c_int,
 _lib.moxival_task_result.argtypes = [ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
 _lib.moxival_task_cancel.argtypes = [ctypes.c_int]
 _lib.moxival_journal.argtypes = [ctypes.c_char_p, ctypes.c_int]
+_lib.moxival_hold_call.argtypes = [ctypes.c_char_p]
+_lib.moxival_wait_parked.argtypes = [ctypes.c_int, ctypes.c_int]
+_lib.moxival_release_parked.argtypes = [ctypes.c_int]
+
+# The native library's parked threads: the next native call of the name given to hold (its
+# journal name, "moxival_ping") waits inside it; wait_parked(count, timeout_ms) waits until
+# count calls wait; release_parked(timeout_ms) lets them go on and waits until their threads
+# have ended. Both give 0, or -1 on timeout. release_parked is the native function itself, so it
+# stays callable while the interpreter finalises.
+hold = _lib.moxival_hold_call
+wait_parked = _lib.moxival_wait_parked
+release_parked = _lib.moxival_release_parked
 
 _programmed = {}
 

@@ -89,6 +89,17 @@ int rtcsim_get_camera(int* width, int* height, int* fps);
 // Frames delivered to the observer for uid (0 for the local camera) since the last reset.
 unsigned int rtcsim_frame_count(unsigned int uid);
 
+// Parked threads, for a call that must still be running at a given moment. The next call
+// journaled as method ("getConnectionState") parks inside the engine, right after its journal
+// line; rtcsim_park parks the calling thread (a callable on an engine thread, say). Both stay
+// parked until rtcsim_release_parked, which lets them go on and then waits until every thread
+// that ever parked has ended: 0, or -1 on timeout. rtcsim_wait_parked waits until count threads
+// are parked: 0, or -1 on timeout. rtcsim_reset leaves all of this alone.
+void rtcsim_hold_call(const char* method);
+void rtcsim_park(void);
+int rtcsim_wait_parked(int count, int timeout_ms);
+int rtcsim_release_parked(int timeout_ms);
+
 #ifdef __cplusplus
 }
 #endif

@@ -192,4 +192,20 @@ unsigned int rtcsim_frame_count(unsigned int uid) {
     });
 }
 
+void rtcsim_hold_call(const char* method) {
+    if (method) guarded(0, [&] { simkit::parking().hold(method); return 0; });
+}
+
+void rtcsim_park(void) {
+    guarded(0, [] { simkit::parking().park(); return 0; });
+}
+
+int rtcsim_wait_parked(int count, int timeout_ms) {
+    return guarded(-1, [&] { return simkit::parking().wait_parked(count, timeout_ms) ? 0 : -1; });
+}
+
+int rtcsim_release_parked(int timeout_ms) {
+    return guarded(-1, [&] { return simkit::parking().release(timeout_ms) ? 0 : -1; });
+}
+
 }  // extern "C"

@@ -1,6 +1,8 @@
-// The frame around every export: g_mtx held during the call, and an exception ending as one
-// ERROR line, g_mtx released and the export's failure value.
+// The frame around every export: g_mtx held during the call, an exception ending as one
+// ERROR line, g_mtx released and the export's failure value, and a thread ended inside the
+// call unwound through it.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <future>
@@ -47,6 +49,28 @@ TEST(ExportFrame, SayHiRunsWithoutTheGlobalLock) {
     held.unlock();  // lets a say_hi that waits for the lock end, so the test can finish
     hi.wait();
     EXPECT_TRUE(returned);
+}
+
+// The interpreter ends a thread that asks for the GIL while it finalises with pthread_exit,
+// which unwinds the thread on Linux (on macOS it ends the thread without unwinding).
+TEST(ExportFrame, ThreadEndedInsideTheCallIsUnwoundThroughItWithTheLockReleased) {
+#if defined(__APPLE__)
+    GTEST_SKIP() << "pthread_exit does not unwind on macOS";
+#endif
+    LogCapture::Get().Take();
+    pthread_t thread;
+    auto body = [](void*) -> void* {
+        ifce::call<int>("agora_probe_exit", [](AgoraApp&) -> int { pthread_exit(nullptr); });
+        static int returned;
+        return &returned;  // the call gave a value: the thread was not ended
+    };
+    ASSERT_EQ(pthread_create(&thread, nullptr, body, nullptr), 0);
+    void* result = &result;
+    ASSERT_EQ(pthread_join(thread, &result), 0);
+    EXPECT_EQ(result, nullptr);
+    ASSERT_TRUE(g_mtx.try_lock());
+    g_mtx.unlock();
+    EXPECT_TRUE(LogCapture::Get().Take().empty());
 }
 
 }  // namespace

@@ -87,6 +87,10 @@ for _name, _res, _args in [
     ("rtcsim_remove_remote_user", i, (u,)),
     ("rtcsim_wait_idle", i, (i,)),
     ("rtcsim_thread_kind", i, ()),
+    ("rtcsim_hold_call", None, (s,)),
+    ("rtcsim_park", None, ()),
+    ("rtcsim_wait_parked", i, (i, i)),
+    ("rtcsim_release_parked", i, (i,)),
 ]:
     _sig(sim, _name, _res, *_args)
 

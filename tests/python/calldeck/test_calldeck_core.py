@@ -332,6 +332,27 @@ class TestPythonDelivery:
         assert len(notices) == 2
         assert not [m for lv, m in r["log"] if lv == "WARN"]
 
+    def test_notices_reach_the_callable_in_the_order_the_sizes_changed(self, run):
+        # Each notice runs on a thread of its own; a run of size changes in a row must still
+        # reach the callable in order, so that the last size it was told is the frames' size.
+        r = run("""
+            seen = []
+            register("onCustomVideoSizeChanged", lambda uid, w, h: seen.append(w))
+            cd.agora_init(b"app", 0)
+            cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
+            source = obs.capsim_add_rtc_source(b"user-1001")
+            rounds = []
+            for _ in range(5):
+                del seen[:]
+                cd.agora_add_uid_map_obs_source(1001, source)
+                for width in range(2, 42, 2):
+                    sim.rtcsim_push_render_frame(1001, width, 10, 0)
+                wait_for(lambda: len(seen) >= 20)
+                rounds.append(list(seen))
+            done(rounds=rounds)
+        """)
+        assert r["rounds"] == [list(range(2, 42, 2))] * 5
+
 
 def test_null_event_name_or_callable_is_ignored(run):
     r = run("""
@@ -439,6 +460,8 @@ def test_null_source_unmapped_users_and_removal(run):
         cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
         cd.agora_add_uid_map_obs_source(1001, None)
         null_answers = [sim.rtcsim_push_render_frame(1001, 64, 32, 0) for _ in range(2)]
+        # The notice writes its line from a thread of its own: let it land before the mark.
+        wait_for(lambda: any(m.startswith("Signal Python UI") for _, m in log()))
         mark = len(log())
         unmapped = [sim.rtcsim_push_render_frame(5, 64, 32, 0) for _ in range(3)]
         quiet = log()[mark:]

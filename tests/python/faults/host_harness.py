@@ -9,6 +9,7 @@ import struct
 import sys
 import threading
 import time
+import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "calldeck"))
 
@@ -78,6 +79,25 @@ class Flood:
         for t in self.workers:
             t.join(30)
         return sum(self.fired)
+
+
+class WhenFinalising:
+    """Runs once the interpreter has begun to finalise: it lets the threads parked in a
+    stand-in go on with release(timeout_ms), the stand-in's own native function, and waits
+    until their threads have ended. A thread that did not end makes the process exit with
+    status 3. It is kept by a module of its own, which only finalisation drops (unlike
+    __main__'s globals, which a running thread's frame may keep)."""
+
+    def __init__(self, release):
+        self.release = release
+        self.exit = os._exit  # the os module may be cleared by then
+        holder = types.ModuleType("when_finalising")
+        holder.keep = self
+        sys.modules[holder.__name__] = holder
+
+    def __del__(self):
+        if self.release(20000) != 0:
+            self.exit(3)
 
 
 class HostListener:

@@ -304,6 +304,25 @@ def test_monitor_calls_reach_the_package(stagehand, monitor):
     assert run.stdout == ""
 
 
+def test_monitor_calls_leave_the_search_path_and_host_globals_alone(stagehand, monitor):
+    dll = os.path.join(monitor, "moxival.dll")
+    run = stagehand(f"""
+        import os
+        main = vars(sys.modules["__main__"])
+        monitor_folder = "the host's own"
+        sh.monitor_startup(1, {dll!r}, {monitor!r})
+        sh.monitor_startup(1, {dll!r}, {monitor + '/'!r})
+        for _ in range(50):
+            sh.monitor_ping_async_result(1)
+        sh.monitor_speedtest_async()
+        sh.monitor_shutdown()
+        sh.monitor_shutdown()
+        report([sys.path.count(os.path.abspath({monitor!r})), main["monitor_folder"],
+                [name for name in main if "monitor_folder" in name], "monitor_py" in main])
+    """)
+    assert run.value == [1, "the host's own", ["monitor_folder"], True]
+
+
 # programmed answer of the package, call, result
 WRONG_KINDS = [
     ("startup", "'0'", "sh.monitor_startup(1, DLL, FOLDER)", -1),

@@ -1,0 +1,90 @@
+"""A host that exits while its threads are still busy inside the modules: a daemon thread in a
+callshim call or a stagehand35 program when the interpreter finalises, event and size-notice
+callables that have not returned when the exit begins, and an exit handler that shuts the
+engine down. Each exit ends with status 0, without a crash and within the exit's bound.
+
+The parked threads wait inside a stand-in until WhenFinalising lets them go on, so they come
+back for the interpreter lock only once finalisation has begun."""
+import pytest
+
+EXIT_WARNING = "Exit: %d event deliveries still running, not waited for"
+
+
+def test_daemon_thread_back_from_a_callshim_call_while_the_host_finalises(host):
+    r = host("""
+        assert callshim.load(0) == 1
+        assert callshim.init("app", 0) == 1
+        sim.rtcsim_hold_call(b"getConnectionState")
+        threading.Thread(target=callshim.get_connection_state, daemon=True).start()
+        assert sim.rtcsim_wait_parked(1, 10000) == 0
+        WhenFinalising(sim.rtcsim_release_parked)
+        done(parked=True)
+    """, timeout=60)
+    assert r["parked"]
+
+
+def test_daemon_thread_back_inside_a_stagehand35_program_while_the_host_finalises(host):
+    r = host("""
+        folder = os.path.join(os.path.dirname(stagehand35.__file__), "monitor")
+        assert stagehand35.monitor_startup(1, os.path.join(folder, "moxival.dll"), folder) == 0
+        monitor = sys.modules["monitor_py"]
+        monitor.hold(b"moxival_ping")
+        threading.Thread(target=stagehand35.monitor_ping, args=("host", 4, 2000, 5000), daemon=True).start()
+        assert monitor.wait_parked(1, 10000) == 0
+        WhenFinalising(monitor.release_parked)
+        done(parked=True)
+    """, timeout=60)
+    assert r["parked"]
+
+
+@pytest.mark.parametrize("registered", ["before init", "after init"])
+def test_exit_handler_that_shuts_the_engine_down_returns(host, registered):
+    # Registered before init, the handler runs after libcalldeck's own exit hook has closed
+    # Python delivery; after init, before it.
+    r = host("""
+        import atexit
+        registered = %r
+        def on_exit():
+            callshim.shutdown(1)
+            done(returned=True, state=callshim.get_connection_state())
+        if registered == "before init":
+            atexit.register(on_exit)
+        seen = []
+        start_call(0, [["onUserJoined", lambda *a: seen.append(a)],
+                       ["onCustomVideoSizeChanged", lambda *a: seen.append(a)]])
+        if registered == "after init":
+            atexit.register(on_exit)
+        def poll():
+            while True:
+                callshim.get_connection_state()
+        for _ in range(4):
+            threading.Thread(target=poll, daemon=True).start()
+        assert wait_for(lambda: len(seen) >= 2)
+    """ % registered, timeout=60)
+    assert r["returned"]
+    assert r["state"] == -7  # the engine is stopped
+
+
+def test_callables_still_running_after_the_exit_bound_return_into_a_finalising_host(host):
+    # Neither callable returns within the exit's bound: the exit goes on without them, and they
+    # return once the interpreter finalises, from an engine thread and from a notice thread.
+    r = host("""
+        start_call(0, [["onUserJoined", lambda *a: sim.rtcsim_park()],
+                       ["onCustomVideoSizeChanged", lambda *a: sim.rtcsim_park()]])
+        assert sim.rtcsim_wait_parked(2, 10000) == 0
+        WhenFinalising(sim.rtcsim_release_parked)
+        done(parked=True)
+    """, timeout=60)
+    assert r["parked"]
+    assert EXIT_WARNING % 2 in r.stdout
+
+
+def test_exit_after_shutdown_without_waiting_does_not_wait_for_a_callable_that_never_returns(host):
+    r = host("""
+        start_call(0, [["onUserJoined", lambda *a: sim.rtcsim_park()]])
+        assert sim.rtcsim_wait_parked(1, 10000) == 0
+        callshim.shutdown(0)
+        done(parked=True)
+    """, timeout=60)
+    assert r["parked"]
+    assert EXIT_WARNING % 1 in r.stdout

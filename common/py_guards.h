@@ -3,11 +3,18 @@
 //
 // A thread that the interpreter ends while it asks for the GIL during finalisation is unwound
 // (platform::handling_thread_exit): the holders on its stack then run without the GIL, so each
-// one that would call the C API first checks that this thread holds it, and otherwise leaves
-// the interpreter alone (the process is ending).
+// one that would call the C API first checks holds_interpreter(), and otherwise leaves the
+// interpreter alone (the process is ending).
 #pragma once
 
 #include "platform.h"
+
+// Whether this thread may call the C API: it holds the GIL of a running interpreter. Late in
+// finalisation PyGILState_Check answers true on every thread (the interpreter has dropped the
+// thread-state key it reads), so a thread unwound then would take it for the GIL; once
+// finalisation has begun no thread but the finalising one holds the GIL, and the holders have
+// nothing left to do on that one either.
+inline bool holds_interpreter() { return Py_IsInitialized() && PyGILState_Check(); }
 
 // Owns one strong reference (possibly null).
 class PyRef {
@@ -15,7 +22,7 @@ public:
     PyRef() = default;
     explicit PyRef(PyObject* object) : object_(object) {}
     ~PyRef() {
-        if (object_ && PyGILState_Check()) Py_DECREF(object_);
+        if (object_ && holds_interpreter()) Py_DECREF(object_);
     }
     PyRef(const PyRef&) = delete;
     PyRef& operator=(const PyRef&) = delete;
@@ -35,7 +42,7 @@ class GilGuard {
 public:
     GilGuard() : state_(PyGILState_Ensure()) {}
     ~GilGuard() {
-        if (PyGILState_Check()) PyGILState_Release(state_);
+        if (holds_interpreter()) PyGILState_Release(state_);
     }
     GilGuard(const GilGuard&) = delete;
     GilGuard& operator=(const GilGuard&) = delete;

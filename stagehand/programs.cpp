@@ -142,7 +142,7 @@ public:
     // Without the GIL only when the interpreter ends this thread during a run: the error then
     // belongs to no one.
     ~Program() {
-        if (PyGILState_Check()) PyErr_Clear();
+        if (holds_interpreter()) PyErr_Clear();
     }
 
     // A text input, decoded from UTF-8; false when it is not valid UTF-8.

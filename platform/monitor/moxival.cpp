@@ -124,3 +124,7 @@ MOXIVAL_EXPORT int moxival_wait_parked(int count, int timeout_ms) {
 MOXIVAL_EXPORT int moxival_release_parked(int timeout_ms) {
     return simkit::parking().release(timeout_ms) ? 0 : -1;
 }
+
+// The same as an exit handler of the interpreter's (Py_AtExit): the process ends with status 3
+// when a parked thread has not ended within 20 s.
+MOXIVAL_EXPORT void moxival_release_parked_at_exit(void) { simkit::Parking::release_or_exit(); }

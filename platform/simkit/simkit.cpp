@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <unistd.h>
 
 namespace simkit {
 
@@ -56,6 +57,14 @@ bool Parking::release(int timeout_ms) {
     ++generation_;
     changed_.notify_all();
     return changed_.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return alive_ == 0; });
+}
+
+void Parking::release_or_exit() {
+    try {
+        if (parking().release(20000)) return;
+    } catch (...) {
+    }
+    _exit(3);
 }
 
 void Parking::thread_ended() {

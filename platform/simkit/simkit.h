@@ -32,6 +32,9 @@ public:
     // Lets every parked thread go on, then waits until every thread that ever parked has ended
     // (its thread, not only its call): true, or false on timeout.
     bool release(int timeout_ms);
+    // release for a C exit handler (Py_AtExit's, which runs when the interpreter is gone): a
+    // thread that does not end within 20 s ends the process with status 3.
+    static void release_or_exit();
 
 private:
     struct EndWatch;

@@ -25,6 +25,9 @@ _lib.moxival_release_parked.argtypes = [ctypes.c_int]
 hold = _lib.moxival_hold_call
 wait_parked = _lib.moxival_wait_parked
 release_parked = _lib.moxival_release_parked
+# The same for the interpreter's last exit handlers (Py_AtExit), as a C function address; a
+# thread that does not end within 20 s ends the process with status 3.
+release_parked_at_exit = ctypes.cast(_lib.moxival_release_parked_at_exit, ctypes.c_void_p).value
 
 _programmed = {}
 

@@ -99,6 +99,10 @@ void rtcsim_hold_call(const char* method);
 void rtcsim_park(void);
 int rtcsim_wait_parked(int count, int timeout_ms);
 int rtcsim_release_parked(int timeout_ms);
+// rtcsim_release_parked as an exit handler of the interpreter's (Py_AtExit), which runs when
+// the interpreter is gone: a parked thread that has not ended within 20 s ends the process with
+// status 3.
+void rtcsim_release_parked_at_exit(void);
 
 #ifdef __cplusplus
 }

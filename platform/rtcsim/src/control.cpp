@@ -208,4 +208,6 @@ int rtcsim_release_parked(int timeout_ms) {
     return guarded(-1, [&] { return simkit::parking().release(timeout_ms) ? 0 : -1; });
 }
 
+void rtcsim_release_parked_at_exit(void) { simkit::Parking::release_or_exit(); }
+
 }  // extern "C"

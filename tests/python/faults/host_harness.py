@@ -2,6 +2,7 @@
 the real libcalldeck with the simulated RTC engine, stagehand35 over the capture engine
 stand-in) set up as the host application uses them, and the checks of what reached the host.
 The stand-in controls, the listener and done() come from the libcalldeck suite's harness."""
+import ctypes
 import json
 import os
 import socket
@@ -98,6 +99,23 @@ class WhenFinalising:
     def __del__(self):
         if self.release(20000) != 0:
             self.exit(3)
+
+
+def release_when(when, release, release_at_exit):
+    """Lets the threads parked in a stand-in go on once finalisation has begun ("finalising":
+    WhenFinalising with the stand-in's release), or from the interpreter's last exit handlers
+    ("torn down": Py_AtExit with the address of its release_parked_at_exit), which run once
+    finalisation has torn the interpreter down and it no longer tells its threads apart."""
+    if when == "finalising":
+        WhenFinalising(release)
+        return
+    register = ctypes.pythonapi.Py_AtExit
+    register.argtypes = [ctypes.c_void_p]
+    assert register(release_at_exit) == 0
+
+
+def rtcsim_release_parked_at_exit():
+    return ctypes.cast(sim.rtcsim_release_parked_at_exit, ctypes.c_void_p).value
 
 
 class HostListener:

@@ -3,9 +3,11 @@ callshim call or a stagehand35 program when the interpreter finalises, event and
 callables that have not returned when the exit begins, and an exit handler that shuts the
 engine down. Each exit ends with status 0, without a crash and within the exit's bound.
 
-The parked threads wait inside a stand-in until WhenFinalising lets them go on, so they come
-back for the interpreter lock only once finalisation has begun."""
+The parked threads wait inside a stand-in until finalisation has begun, or until it has torn
+the interpreter down (release_when), so they come back for the interpreter lock only then."""
 import pytest
+
+WHEN = ["finalising", "torn down"]
 
 EXIT_WARNING = "Exit: %d event deliveries still running, not waited for"
 
@@ -23,17 +25,19 @@ def test_daemon_thread_back_from_a_callshim_call_while_the_host_finalises(host):
     assert r["parked"]
 
 
-def test_daemon_thread_back_inside_a_stagehand35_program_while_the_host_finalises(host):
+@pytest.mark.parametrize("when", WHEN)
+def test_daemon_thread_back_inside_a_stagehand35_program_while_the_host_finalises(host, when):
     r = host("""
+        when = %r
         folder = os.path.join(os.path.dirname(stagehand35.__file__), "monitor")
         assert stagehand35.monitor_startup(1, os.path.join(folder, "moxival.dll"), folder) == 0
         monitor = sys.modules["monitor_py"]
         monitor.hold(b"moxival_ping")
         threading.Thread(target=stagehand35.monitor_ping, args=("host", 4, 2000, 5000), daemon=True).start()
         assert monitor.wait_parked(1, 10000) == 0
-        WhenFinalising(monitor.release_parked)
+        release_when(when, monitor.release_parked, monitor.release_parked_at_exit)
         done(parked=True)
-    """, timeout=60)
+    """ % when, timeout=60)
     assert r["parked"]
 
 
@@ -65,16 +69,18 @@ def test_exit_handler_that_shuts_the_engine_down_returns(host, registered):
     assert r["state"] == -7  # the engine is stopped
 
 
-def test_callables_still_running_after_the_exit_bound_return_into_a_finalising_host(host):
+@pytest.mark.parametrize("when", WHEN)
+def test_callables_still_running_after_the_exit_bound_return_into_a_finalising_host(host, when):
     # Neither callable returns within the exit's bound: the exit goes on without them, and they
     # return once the interpreter finalises, from an engine thread and from a notice thread.
     r = host("""
+        when = %r
         start_call(0, [["onUserJoined", lambda *a: sim.rtcsim_park()],
                        ["onCustomVideoSizeChanged", lambda *a: sim.rtcsim_park()]])
         assert sim.rtcsim_wait_parked(2, 10000) == 0
-        WhenFinalising(sim.rtcsim_release_parked)
+        release_when(when, sim.rtcsim_release_parked, rtcsim_release_parked_at_exit())
         done(parked=True)
-    """, timeout=60)
+    """ % when, timeout=60)
     assert r["parked"]
     assert EXIT_WARNING % 2 in r.stdout
 

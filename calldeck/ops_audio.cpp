@@ -49,21 +49,17 @@ int AgoraApp::_SetObjectWhole(const char* name, const char* key, const char* for
     if (!parameterInterface) {
         return kNotStarted;
     }
+    // Room for one character more than fits, so that a longer text shows in its length.
+    char text[kParameterTextMax + 2];
     va_list values;
     va_start(values, format);
-    va_list measure;
-    va_copy(measure, values);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
+    const int length = std::vsnprintf(text, sizeof text, format, values);
+    va_end(values);
     if (length < 0 || length > kParameterTextMax) {
-        va_end(values);
         SMP_LOG(smplog::SMP_WARN, "%s text too long:%d", name, length);
         return kInvalidArgument;
     }
-    std::string text(static_cast<size_t>(length), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, values);
-    va_end(values);
-    return parameters->setObject(key, "%s", text.c_str());
+    return parameters->setObject(key, "%s", text);
 }
 
 int AgoraApp::_AudioSetInt(const char* name, const char* key, int logged, int sent) {

@@ -201,8 +201,7 @@ void register_entry(CallDeck* deck, bool bound, PyObject* entry) {
     }
     // The entry may lose its name while the lock is released for the native call.
     Py_XINCREF(name_object);
-    PyRef keep;
-    keep.reset(name_object);
+    PyRef keep(name_object);
     Py_ssize_t size = 0;
     const char* name = po2str(name_object, size);
     if (callable == nullptr || !PyCallable_Check(callable)) {

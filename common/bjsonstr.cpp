@@ -78,30 +78,25 @@ size_t sequence_at(const std::string& text, size_t at, size_t* bad) {
 
 std::string well_formed_utf8(std::string text) {
     static const char kReplacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    size_t kept = 0;  // where the well-formed bytes not yet copied to out begin
     size_t at = 0;
     size_t bad = 0;
     while (at < text.size()) {
         const size_t length = sequence_at(text, at, &bad);
-        if (length == 0) {
-            break;
-        }
-        at += length;
-    }
-    if (at == text.size()) {
-        return text;  // the common case: nothing to replace, nothing copied
-    }
-    std::string out(text, 0, at);
-    out.reserve(text.size() + 8);
-    while (at < text.size()) {
-        const size_t length = sequence_at(text, at, &bad);
-        if (length == 0) {
-            out += kReplacement;
-            at += bad;
-        } else {
-            out.append(text, at, length);
+        if (length > 0) {
             at += length;
+            continue;
         }
+        out.append(text, kept, at - kept);
+        out += kReplacement;
+        at += bad;
+        kept = at;
     }
+    if (kept == 0) {
+        return text;  // the common case: nothing replaced, nothing copied
+    }
+    out.append(text, kept, std::string::npos);
     return out;
 }
 

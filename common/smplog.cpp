@@ -124,33 +124,36 @@ Logger* LogMgr::find_logger(const std::string& name) {
     return nullptr;
 }
 
-void LogMgr::append_logger(std::string name, BasicHandler* handler) {
-    std::lock_guard<std::mutex> lock(sgtInst);
+Logger* LogMgr::logger_for(std::string name) {
     Logger* logger = find_logger(name);
     if (!logger) {
         logger = new Logger(std::move(name));
         loggers_.push_back(logger);
     }
+    return logger;
+}
+
+FileHandler::Stream LogMgr::open_stream(const char* path) const {
+    for (Logger* logger : loggers_) {
+        for (BasicHandler* handler : logger->handlers) {
+            auto* file = dynamic_cast<FileHandler*>(handler);
+            if (FileHandler::Stream stream = file ? file->stream_of(path) : nullptr) return stream;
+        }
+    }
+    return nullptr;
+}
+
+void LogMgr::append_logger(std::string name, BasicHandler* handler) {
+    std::lock_guard<std::mutex> lock(sgtInst);
+    Logger* logger = logger_for(std::move(name));
     if (handler) logger->append_handler(handler);
 }
 
 void LogMgr::append_file_logger(std::string name, const char* path, SMPLOGLEVEL level) {
     std::lock_guard<std::mutex> lock(sgtInst);
-    Logger* logger = find_logger(name);
-    FileHandler::Stream shared;
-    for (Logger* other : loggers_) {
-        for (BasicHandler* handler : other->handlers) {
-            auto* file = dynamic_cast<FileHandler*>(handler);
-            FileHandler::Stream stream = file ? file->stream_of(path) : nullptr;
-            if (stream) shared = stream;
-        }
-    }
-    if (!logger) {
-        logger = new Logger(std::move(name));
-        loggers_.push_back(logger);
-    }
-    logger->append_handler(shared ? new FileHandler(shared, path, level)
-                                  : new FileHandler(path, level));
+    FileHandler::Stream shared = open_stream(path);
+    logger_for(std::move(name))
+        ->append_handler(shared ? new FileHandler(shared, path, level) : new FileHandler(path, level));
 }
 
 void LogMgr::trace_log(std::string name, SMPLOGLEVEL level, const char* file, const char* func,

@@ -99,7 +99,11 @@ public:
 
 private:
     LogMgr() = default;
-    Logger* find_logger(const std::string& name);  // caller holds sgtInst
+    // The caller holds sgtInst for each of these.
+    Logger* find_logger(const std::string& name);
+    Logger* logger_for(std::string name);  // found, or made and kept
+    // The stream of a handler that has the file at path open, else null.
+    FileHandler::Stream open_stream(const char* path) const;
 
     std::vector<Logger*> loggers_;  // in creation order
 };

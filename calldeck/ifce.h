@@ -3,7 +3,7 @@
 // Every export but say_hi holds g_mtx while it calls one method of the engine owner. No C++
 // exception leaves an export: the frame catches it (g_mtx is released by then), writes one
 // ERROR line and returns the export's failure value (false, -1, or nothing). Only the unwind
-// of a thread that is being ended goes through (platform::handling_thread_exit).
+// of a thread that is being ended goes through (platform::current_exception_is_foreign).
 //
 // Each family lists its exports as rows of an X-macro in its own header (ifce_channel.h):
 //   X(result type, C name, (C parameters), call on the engine owner `app`)
@@ -49,7 +49,7 @@ R call(const char* name, Body&& body) {
     } catch (const std::exception& e) {
         report_exception(name, e.what());
     } catch (...) {
-        if (platform::handling_thread_exit()) throw;
+        if (platform::current_exception_is_foreign()) throw;
         report_exception(name, "unknown exception");
     }
     return failure_value<R>();

@@ -273,6 +273,6 @@ void PyAgoraEventHandler::_onCustomVideoSizeChanged(PyAgoraEventHandler* handler
     } catch (...) {
         // The interpreter ends this thread: that unwind must reach the thread's start. Nothing
         // else may escape a thread of its own.
-        if (platform::handling_thread_exit()) throw;
+        if (platform::current_exception_is_foreign()) throw;
     }
 }

@@ -69,7 +69,7 @@ PyObject* OnInterpreterExit(PyObject*, PyObject*) {
             }
         } catch (...) {
             // Only the lock and the log line can throw; the exit goes on.
-            if (platform::handling_thread_exit()) throw;
+            if (platform::current_exception_is_foreign()) throw;
         }
     }
     Py_RETURN_NONE;

@@ -119,7 +119,7 @@ struct NativeCall<Dispatcher> {
         try {
             return run(args, messages, std::index_sequence_for<Params...>{});
         } catch (...) {
-            if (platform::handling_thread_exit()) throw;
+            if (platform::current_exception_is_foreign()) throw;
             return fallback<Result>();
         }
     }
@@ -162,7 +162,7 @@ PyObject* guarded(Body body, Fallback fallback_value) {
     try {
         return body();
     } catch (...) {
-        if (platform::handling_thread_exit()) throw;
+        if (platform::current_exception_is_foreign()) throw;
         return fallback_value();
     }
 }

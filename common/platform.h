@@ -63,9 +63,11 @@ inline void socket_no_sigpipe(int) {}
 // coming back from a native call) with pthread_exit. On Linux that unwinds the thread's stack
 // with an exception that is no C++ one (abi::__forced_unwind): no frame on the way may be
 // noexcept, and a catch-all handler must rethrow it,
-//     catch (...) { if (platform::handling_thread_exit()) throw; ... }
-// On macOS pthread_exit ends the thread without unwinding, so the test is never true there.
+//     catch (...) { if (platform::current_exception_is_foreign()) throw; ... }
+// The test is true when the exception being handled is no C++ exception, and also outside any
+// handler, where there is no current exception at all. On macOS pthread_exit ends the thread
+// without unwinding, so inside a handler it is never true there.
 // (A handler for abi::__forced_unwind& itself would bind its reference to no object.)
-inline bool handling_thread_exit() { return !std::current_exception(); }
+inline bool current_exception_is_foreign() { return !std::current_exception(); }
 
 }  // namespace platform

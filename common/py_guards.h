@@ -2,9 +2,9 @@
 // both modules. Include after <Python.h>.
 //
 // A thread that the interpreter ends while it asks for the GIL during finalisation is unwound
-// (platform::handling_thread_exit): the holders on its stack then run without the GIL, so each
-// one that would call the C API first checks holds_interpreter(), and otherwise leaves the
-// interpreter alone (the process is ending).
+// (platform::current_exception_is_foreign): the holders on its stack then run without the GIL,
+// so each one that would call the C API first checks holds_interpreter(), and otherwise leaves
+// the interpreter alone (the process is ending).
 #pragma once
 
 #include "platform.h"

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app.h"
+#include "event_args.h"
 #include "platform.h"
 #include "py_guards.h"
 #include "py_runtime.h"
@@ -146,7 +147,7 @@ void PyAgoraEventHandler::_CallbackInvokeHelperV(const char* eventName, const ch
         return;
     }
     bool delivered = false;
-    PyRef args(Py_VaBuildValue(format, values));
+    PyRef args(BuildEventArgs(format, values));
     if (args) {
         PyRef result(PyObject_CallObject(callable, args.get()));
         delivered = static_cast<bool>(result);

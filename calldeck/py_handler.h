@@ -85,7 +85,7 @@ public:
     void _Deliver(const char* eventName, int priority, std::initializer_list<EventMember> data,
                   const char* pyFormat, ...);
     // The Python call recipe: the callable registered under eventName, if any, is called with
-    // the tuple Py_BuildValue makes of format and the values, while holding the GIL.
+    // the tuple BuildEventArgs makes of format and the values, while holding the GIL.
     void _CallbackInvokeHelper(const char* eventName, const char* format, ...);
     // One event message {"fn","priority","data","timestamp"} on the local event socket.
     void _SendToSocket(const char* eventName, int priority, const bjsonstr::JsonValue& data);

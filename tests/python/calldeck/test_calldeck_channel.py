@@ -283,10 +283,10 @@ def test_channel_events_in_socket_mode(run):
     assert "tok-secret" not in r["everything"]
 
 
-def test_event_text_that_is_not_utf8_gives_the_warning_and_no_call(run):
+def test_event_texts_that_are_not_utf8_reach_the_callable_with_each_ill_formed_part_replaced(run):
     r = run("""
         calls = []
-        for name in ("onWarning", "onStreamMessage", "onUserJoined"):
+        for name in ("onWarning", "onStreamMessage", "onUserJoined", "onJoinChannelSuccess"):
             register(name, lambda *args, name=name: calls.append([name, list(args)]))
         os.dup2(os.open(os.devnull, os.O_WRONLY), 1)  # the console lines hold the raw bytes
         cd.force_log(False)
@@ -294,10 +294,12 @@ def test_event_text_that_is_not_utf8_gives_the_warning_and_no_call(run):
         fire("onWarning", 8, {"hex": "ff41"})
         fire("onStreamMessage", 5, 2, {"hex": "ff41"}, 2)
         fire("onUserJoined", 1, 2)
+        fire("onJoinChannelSuccess", {"hex": "61625a6364ff"}, 7, 3)
         done(calls=calls, warnings=[m for lv, m in log() if m.startswith("Error Occur")])
     """)
-    assert r["calls"] == [["onUserJoined", [1, 2]]]
-    assert r["warnings"] == ["Error Occur at Py_onWarning Callback.", "Error Occur at Py_onStreamMessage Callback."]
+    assert r["calls"] == [["onWarning", [8, "\ufffdA"]], ["onStreamMessage", [5, 2, "\ufffdA", 2]],
+                          ["onUserJoined", [1, 2]], ["onJoinChannelSuccess", ["abZcd\ufffd", 7, 3]]]
+    assert r["warnings"] == []
 
 
 def test_api_call_is_logged_at_debug_only(run):

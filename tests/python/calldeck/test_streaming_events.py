@@ -221,16 +221,26 @@ def test_event_messages_are_utf8_with_each_ill_formed_subpart_replaced(run):
         assert json.loads(warning)["data"]["msg"] == data.split(b"\x00")[0].decode("utf-8", "replace")
 
 
-def test_python_mode_does_not_call_for_a_message_that_is_not_utf8(run):
+def test_python_mode_gives_the_texts_socket_mode_sends(run):
+    # The callable's texts are the event message's: each ill-formed subpart as U+FFFD, every
+    # counted byte of a data-stream message (zero bytes too), the engine's byte count as length.
     r = run("""
         calls = []
-        register("onStreamMessage", lambda *args: calls.append(args))
-        os.dup2(os.open(os.devnull, os.O_WRONLY), 1)  # the console line holds the raw bytes
+        register("onStreamMessage", lambda *args: calls.append(list(args)))
+        register("onWarning", lambda *args: calls.append(list(args)))
+        os.dup2(os.open(os.devnull, os.O_WRONLY), 1)  # the console lines hold the raw bytes
         cd.force_log(True)
         cd.agora_init(b"app", 0)
         sim.rtcsim_set_auto(0)
-        fire("onStreamMessage", 1001, 3, {"hex": "ff00c3"}, 3)
-        done(calls=len(calls), log=log())
-    """)
-    assert r["calls"] == 0
-    assert ["WARN", "Error Occur at Py_onStreamMessage Callback."] in r["log"]
+        for data in %r:
+            fire("onStreamMessage", 1001, 3, {"hex": data.hex()}, len(data))
+            fire("onWarning", 8, {"hex": data.hex()})
+        fire("onStreamMessage", 1001, 3, None, 4)
+        done(calls=calls, warnings=[m for lv, m in log() if m.startswith("Error Occur")])
+    """ % (PEER_BYTES,))
+    expected = []
+    for data in PEER_BYTES:
+        expected += [[1001, 3, data.decode("utf-8", "replace"), len(data)],
+                     [8, data.split(b"\x00")[0].decode("utf-8", "replace")]]
+    assert r["calls"] == expected + [[1001, 3, None, 0]]
+    assert r["warnings"] == []

@@ -63,8 +63,6 @@ int AgoraApp::Init(const char* appId, int port) {
         audioDeviceManager = new agora::util::AutoPtr<agora::rtc::IAudioDeviceManager>();
         audioDeviceManager->queryInterface(engine, agora::AGORA_IID_AUDIO_DEVICE_MANAGER);
         parameters = new agora::rtc::RtcEngineParameters(*engine);
-        agora::util::AutoPtr<agora::rtc::IRtcEngineParameter> probe;
-        parameterInterface = probe.queryInterface(engine, agora::AGORA_IID_RTC_ENGINE_PARAMETER);
     }
     _ResultLine("Initialize", result);
     if (result == 0) {
@@ -91,7 +89,6 @@ void AgoraApp::Shutdown(bool sync) {
     }
     delete parameters;
     parameters = nullptr;
-    parameterInterface = false;
     delete videoDeviceManager;
     videoDeviceManager = nullptr;
     delete audioDeviceManager;

@@ -76,8 +76,6 @@ private:
     bool inited = false;
     agora::rtc::IRtcEngine* engine = nullptr;
     agora::rtc::RtcEngineParameters* parameters = nullptr;
-    // Whether the engine gave its parameter interface at the last start; the holder does not say.
-    bool parameterInterface = false;
     PyAgoraEventHandler handler;
     std::atomic<unsigned int> uid{0};
     agora::util::AutoPtr<agora::rtc::IVideoDeviceManager>* videoDeviceManager = nullptr;

@@ -46,16 +46,17 @@ int pitch_shift(double pitch) {
 }  // namespace
 
 int AgoraApp::_SetObjectWhole(const char* name, const char* key, const char* format, ...) {
-    if (!parameterInterface) {
-        return kNotStarted;
-    }
     // Room for one character more than fits, so that a longer text shows in its length.
     char text[kParameterTextMax + 2];
     va_list values;
     va_start(values, format);
     const int length = std::vsnprintf(text, sizeof text, format, values);
     va_end(values);
-    if (length < 0 || length > kParameterTextMax) {
+    if (length < 0) {
+        SMP_LOG(smplog::SMP_WARN, "%s text not formatted", name);
+        return kInvalidArgument;
+    }
+    if (length > kParameterTextMax) {
         SMP_LOG(smplog::SMP_WARN, "%s text too long:%d", name, length);
         return kInvalidArgument;
     }

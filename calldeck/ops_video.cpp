@@ -168,9 +168,6 @@ int AgoraApp::SetVideoQualityParameters(bool preferFrameRate) {
 
 int AgoraApp::SetLocalVideoMirrorMode(int mirrorMode) {
     return _Op([&] {
-        if (!parameterInterface) {
-            return kNotStarted;
-        }
         if (mirrorMode < 0 || mirrorMode >= static_cast<int>(std::size(kMirrorModeTexts))) {
             return kInvalidArgument;
         }

@@ -3,10 +3,12 @@ if(NOT DEFINED Python3_EXECUTABLE AND EXISTS /usr/bin/python3)
   set(Python3_EXECUTABLE /usr/bin/python3)
 endif()
 # -DPython3_EXECUTABLE=... builds a folder for another interpreter, with that interpreter's headers.
-# libcalldeck and the modules link no libpython: they take the CPython symbols from the host
-# process. Only the C++ suites and the benchmarks embed the interpreter and need its library.
+# The modules link no libpython on any platform: they take the CPython symbols from the host
+# process. On Linux neither does libcalldeck; on macOS libcalldeck links the host's Python runtime
+# (calldeck/CMakeLists.txt), so there the interpreter's library is needed whatever the options.
+# The C++ suites and the benchmarks embed the interpreter and need its library too.
 set(calldeck_python_components Interpreter Development.Module)
-if(CALLDECK_BUILD_TESTS OR CALLDECK_BUILD_BENCH)
+if(APPLE OR CALLDECK_BUILD_TESTS OR CALLDECK_BUILD_BENCH)
   list(APPEND calldeck_python_components Development.Embed)
 endif()
 find_package(Python3 REQUIRED COMPONENTS ${calldeck_python_components})

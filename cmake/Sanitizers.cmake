@@ -1,4 +1,5 @@
-# One switch for the sanitizer builds used by CI for the C++ tests.
+# One switch for the sanitizer builds that scripts/test runs the tests in: the C++ suites in both,
+# the Python suites in the address build (AddressSanitizer with UndefinedBehaviorSanitizer).
 if(CALLDECK_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -463,22 +463,43 @@ TEST_F(AudioOps, ParameterTextThatWouldBeCutIsRefused) {
     }
 }
 
-// Not started, or no parameter interface: -7 before any length check.
-TEST_F(AudioOps, LongPathWithoutStartOrParameterInterfaceAnswersMinus7) {
-    const std::string path(1024, 'p');
+// Not started: -7 for every path, before any length check. Started without the parameter
+// interface: a text that would be cut is refused with -2 as when the interface is there; every
+// call that reaches the holder answers -7.
+TEST_F(AudioOps, WithoutStartOrParameterInterface) {
+    const std::string longPath(1024, 'p');
     for (bool started : {false, true}) {
         agora_shutdown(true);
         if (started) {
             rtcsim_set_result("queryInterface:3", -1);
             ASSERT_TRUE(agora_init("audio-tests", RefusedPort()));
         }
+        const std::string state = started ? " without the interface" : " not started";
         for (const PathCase& c : kPathCases) {
-            SCOPED_TRACE(std::string(c.method) + (started ? " without the interface" : " not started"));
-            const Outcome out = Observe([&] { return c.call(path.c_str()); });
+            for (const std::string& path : {std::string("short.wav"), longPath}) {
+                SCOPED_TRACE(std::string(c.method) + state + ", path of " + std::to_string(path.size()));
+                const Outcome out = Observe([&] { return c.call(path.c_str()); });
+                const bool refused = started && path.size() > 510;
+                EXPECT_EQ(out.result, refused ? -2 : -7);
+                EXPECT_EQ(out.journal, std::vector<EngineCall>{});
+                ASSERT_EQ(out.log.size(), refused ? 3u : 2u);
+                if (refused) {
+                    EXPECT_EQ(out.log[1].level, smplog::SMP_WARN);
+                    EXPECT_EQ(out.log[1].text.rfind(std::string(c.method) + " text too long:", 0), 0u);
+                }
+                EXPECT_EQ(out.log.back(), (LogLine{smplog::SMP_WARN, std::string(c.method) + " Failed, Code:" +
+                                                                         (refused ? "-2" : "-7")}));
+            }
+        }
+        for (const Row& row : Rows()) {
+            if (row.engine.name.rfind("params.", 0) != 0) {
+                continue;
+            }
+            SCOPED_TRACE(row.argLine.empty() ? row.method : row.argLine);
+            const Outcome out = Observe(row.call);
             EXPECT_EQ(out.result, -7);
             EXPECT_EQ(out.journal, std::vector<EngineCall>{});
-            ASSERT_EQ(out.log.size(), 2u);
-            EXPECT_EQ(out.log[1], (LogLine{smplog::SMP_WARN, std::string(c.method) + " Failed, Code:-7"}));
+            EXPECT_EQ(out.log, Lines(row, -7));
         }
     }
     rtcsim_reset();

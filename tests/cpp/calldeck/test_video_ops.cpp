@@ -6,6 +6,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ifce.h"
@@ -214,14 +215,16 @@ TEST_F(VideoExports, MirrorModesAndTheirTexts) {
     }
 }
 
+// Without the parameter interface a mirror mode out of range is still refused with -2; every
+// call that reaches the holder answers -7.
 TEST_F(VideoExports, WithoutTheParameterInterfaceParameterCallsAnswerMinus7) {
     ResetEngine();
     rtcsim_set_result("queryInterface:3", -1);
     ASSERT_TRUE(agora_init("video-tests", RefusedPort()));
-    for (int mode : {1, 3}) {
+    for (const auto& [mode, result] : {std::pair{1, -7}, {3, -2}, {-1, -2}}) {
         SCOPED_TRACE(mode);
         ResetEngine();
-        EXPECT_EQ(agora_set_local_video_mirror_mode(mode), -7);
+        EXPECT_EQ(agora_set_local_video_mirror_mode(mode), result);
     }
     EXPECT_EQ(agora_set_local_render_mode(2), -7);
     EXPECT_EQ(agora_mute_all_remote_video_streams(true), -7);

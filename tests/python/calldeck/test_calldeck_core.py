@@ -9,7 +9,6 @@ from calldeck_log import parse_log
 STARTUP_CALLS = [
     "createAgoraRtcEngine", "getVersion", "initialize", "queryInterface",
     "media.registerVideoFrameObserver", "queryInterface", "queryInterface", "queryInterface",
-    "queryInterface", "params.release",  # whether the engine gives the parameter interface
 ]
 SHUTDOWN_LINES = [
     ["INFO", "Shutdown Args:[sync:true]"],
@@ -55,7 +54,7 @@ def test_start_up_and_shut_down_in_socket_mode(run):
     calls = r["startup_calls"]
     assert [c[0] for c in calls] == STARTUP_CALLS
     assert calls[2][1][0]["appId"] == "app-1"
-    assert [c[1][0] for c in calls if c[0] == "queryInterface"] == [4, 2, 1, 3, 3]
+    assert [c[1][0] for c in calls if c[0] == "queryInterface"] == [4, 2, 1, 3]
     version = [m for lv, m in r["startup_log"] if m.startswith("Agora SDK Version:")]
     assert len(version) == 1 and re.fullmatch(r"Agora SDK Version:.+, build:-?\d+", version[0])
     assert r["startup_log"][-2:] == [["INFO", "Register VF Observer"], ["INFO", "Initialize OK"]]

@@ -1,5 +1,6 @@
-# One switch for the sanitizer builds that scripts/test runs the tests in: the C++ suites in both,
-# the Python suites in the address build (AddressSanitizer with UndefinedBehaviorSanitizer).
+# One switch for the sanitizer builds that scripts/test runs the tests in: the address build
+# (AddressSanitizer with UndefinedBehaviorSanitizer) serves the C++ and the Python suites, the
+# thread build the C++ concurrency suites.
 if(CALLDECK_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -1,7 +1,8 @@
 """A host that exits while its threads are still busy inside the modules: a daemon thread in a
 callshim call or a stagehand35 program when the interpreter finalises, event and size-notice
-callables that have not returned when the exit begins, and an exit handler that shuts the
-engine down. Each exit ends with status 0, without a crash and within the exit's bound.
+callables that have not returned when the exit begins, an exit handler that shuts the engine
+down, and calls made only once the interpreter finalises. Each exit ends with status 0, without
+a crash and within the exit's bound.
 
 The parked threads wait inside a stand-in until finalisation has begun, or until it has torn
 the interpreter down (release_when), so they come back for the interpreter lock only then."""
@@ -94,3 +95,60 @@ def test_exit_after_shutdown_without_waiting_does_not_wait_for_a_callable_that_n
     """, timeout=60)
     assert r["parked"]
     assert EXIT_WARNING % 1 in r.stdout
+
+
+# Calls that need the interpreter, each with what it gives when it finds none to run in: init
+# in Python mode still gives the engine's start result, the programs their defaults.
+LATE_CALLS = {
+    "init": ("callshim.init", '("app", 0)', 1),
+    "pick_available_port": ("stagehand35.pick_available_port", '("127.0.0.1", 1024, 1034)', -1),
+    "py_query_dns_ip_of_domain": ("stagehand35.py_query_dns_ip_of_domain", '("localhost",)', ""),
+    "measure_cpu_performance": ("stagehand35.measure_cpu_performance", "()", "-1.000000,-1.000000"),
+    "monitor_startup": ("stagehand35.monitor_startup", '(1, os.path.join(MONITOR, "moxival.dll"), MONITOR)', -1),
+}
+# How the call comes after finalisation has begun: from the __del__ of an object that only a
+# module holds, or of one in a reference cycle that only the collector frees; or from a daemon
+# thread parked inside the engine's initialize and let go once finalisation has begun, or once
+# the interpreter is torn down. stagehand35 holds the interpreter lock through each of its calls,
+# so only init can be inside a call when the interpreter begins to finalise.
+LATE_CASES = ([(how, call) for how in ["module-held", "cycle"] for call in LATE_CALLS] +
+              [(how, "init") for how in WHEN])
+
+
+@pytest.mark.parametrize("how, call", LATE_CASES)
+def test_a_call_made_once_the_host_finalises_starts_no_interpreter(host, how, call):
+    function, args, result = LATE_CALLS[call]
+    r = host("""
+        MONITOR = os.path.join(os.path.dirname(stagehand35.__file__), "monitor")
+        assert callshim.load(0) == 1
+        assert stagehand35.load() == 0
+        how, call, args = %r, %s, %s
+
+        class LateCall:
+            # Everything __del__ uses is its own: module globals may be cleared by then.
+            def __init__(self):
+                self.call, self.args = call, args
+                self.write, self.finalizing = os.write, sys.is_finalizing
+
+            def __del__(self):
+                finalizing = self.finalizing()
+                result = self.call(*self.args)
+                self.write(1, ("late call: finalizing %%r, result %%r\\n" %% (finalizing, result)).encode())
+
+        if how == "module-held":
+            holder = types.ModuleType("late_call")
+            holder.keep = LateCall()
+            sys.modules[holder.__name__] = holder
+        elif how == "cycle":
+            late = LateCall()
+            late.cycle = late
+        else:
+            sim.rtcsim_hold_call(b"initialize")
+            threading.Thread(target=call, args=args, daemon=True).start()
+            assert sim.rtcsim_wait_parked(1, 10000) == 0
+            release_when(how, sim.rtcsim_release_parked, rtcsim_release_parked_at_exit())
+        done(started=True)
+    """ % (how, function, args), timeout=60)
+    assert r["started"]
+    if how in ["module-held", "cycle"]:
+        assert "late call: finalizing True, result %r\n" % (result,) in r.stdout

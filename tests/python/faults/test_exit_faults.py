@@ -13,6 +13,13 @@ WHEN = ["finalising", "torn down"]
 EXIT_WARNING = "Exit: %d event deliveries still running, not waited for"
 
 
+def assert_exit_waited_its_bound(run):
+    """The exit waited for callables that never return about its 3 s, and not much longer:
+    from the host's last statement (done with last_statement) to the end of its process."""
+    waited = run.ended - run["last_statement"]
+    assert 2.9 <= waited < 8, waited
+
+
 def test_daemon_thread_back_from_a_callshim_call_while_the_host_finalises(host):
     r = host("""
         assert callshim.load(0) == 1
@@ -80,10 +87,11 @@ def test_callables_still_running_after_the_exit_bound_return_into_a_finalising_h
                        ["onCustomVideoSizeChanged", lambda *a: sim.rtcsim_park()]])
         assert sim.rtcsim_wait_parked(2, 10000) == 0
         release_when(when, sim.rtcsim_release_parked, rtcsim_release_parked_at_exit())
-        done(parked=True)
+        done(parked=True, last_statement=time.monotonic())
     """ % when, timeout=60)
     assert r["parked"]
     assert EXIT_WARNING % 2 in r.stdout
+    assert_exit_waited_its_bound(r)
 
 
 def test_exit_after_shutdown_without_waiting_does_not_wait_for_a_callable_that_never_returns(host):
@@ -91,10 +99,11 @@ def test_exit_after_shutdown_without_waiting_does_not_wait_for_a_callable_that_n
         start_call(0, [["onUserJoined", lambda *a: sim.rtcsim_park()]])
         assert sim.rtcsim_wait_parked(1, 10000) == 0
         callshim.shutdown(0)
-        done(parked=True)
+        done(parked=True, last_statement=time.monotonic())
     """, timeout=60)
     assert r["parked"]
     assert EXIT_WARNING % 1 in r.stdout
+    assert_exit_waited_its_bound(r)
 
 
 # Calls that need the interpreter, each with what it gives when it finds none to run in: init

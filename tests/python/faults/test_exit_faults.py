@@ -118,8 +118,9 @@ LATE_CALLS = {
 # How the call comes after finalisation has begun: from the __del__ of an object that only a
 # module holds, or of one in a reference cycle that only the collector frees; or from a daemon
 # thread parked inside the engine's initialize and let go once finalisation has begun, or once
-# the interpreter is torn down. stagehand35 holds the interpreter lock through each of its calls,
-# so only init can be inside a call when the interpreter begins to finalise.
+# the interpreter is torn down. Only init looks at the interpreter after an engine call made
+# without the interpreter lock; stagehand35 looks before its programs, with the lock held, which
+# no thread but the finalising one takes once finalisation has begun.
 LATE_CASES = ([(how, call) for how in ["module-held", "cycle"] for call in LATE_CALLS] +
               [(how, "init") for how in WHEN])
 

@@ -9,6 +9,7 @@
 
 #include "platform.h"
 #include "py_guards.h"
+#include "py_lifecycle.h"
 #include "smplog.h"
 
 namespace py_runtime {
@@ -96,7 +97,14 @@ bool RegisterExitHook() {
 }  // namespace
 
 void Prepare() {
-    if (!Py_IsInitialized()) {
+    // Once the host's interpreter has begun to finalise, or is gone, nothing here may touch it:
+    // a new interpreter would start over the one being torn down, and the exit hook's GIL
+    // request would end this thread. The engine runs on, its events kept out by the gate.
+    const bool initialised = Py_IsInitialized() != 0;
+    if (interpreter_finalising()) {
+        return;
+    }
+    if (!initialised) {
         Py_Initialize();
         InitThreadSupport();
         // The engine's threads need the GIL; this thread runs no Python of its own.

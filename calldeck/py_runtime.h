@@ -10,7 +10,8 @@ namespace py_runtime {
 
 // Python mode was chosen: initialises the interpreter and its thread support when missing (an
 // interpreter started here is left without holding its lock) and, once per process, registers
-// the exit hook that closes the gate.
+// the exit hook that closes the gate. Does nothing once the host's interpreter has begun to
+// finalise or is gone: an interpreter is started only in a process where none has run.
 void Prepare();
 
 // Before a delivery takes the GIL: initialises missing thread support, with its INFO line.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "functions.h"
+#include "py_lifecycle.h"
 
 using namespace stagehand;
 
@@ -86,10 +87,10 @@ bool keep_path(std::optional<std::string>* path, const char* text) {
     }
 }
 
-bool interpreter_ready() {
-    if (!Py_IsInitialized()) Py_Initialize();
-    return Py_IsInitialized() != 0;
-}
+// The module is reached only from Python, so a program never starts an interpreter: once the
+// host's interpreter finalises (a __del__ at exit), no program runs and each call gives its
+// default.
+bool interpreter_ready() { return Py_IsInitialized() && !interpreter_finalising(); }
 
 // The dictionary of __main__: every program's global namespace, looked up once and kept.
 PyObject* py_global_dict() {

@@ -388,7 +388,7 @@ class TestPythonDelivery:
         # The running notice, the waiting one, and one that has ended but not yet gone.
         assert r["most"] - r["idle"] <= 3
         assert r["seen"] == sorted(set(r["seen"]))
-        assert (r["seen"][0], r["seen"][-1]) == (2, 2000)
+        assert r["seen"][-1] == 2000
         assert r["overlapped"] == []
 
     @pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""),

@@ -290,8 +290,10 @@ class TestPythonDelivery:
         cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
         cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
         answers = [sim.rtcsim_push_render_frame(1001, 640, 360, 0),
-                   sim.rtcsim_push_render_frame(1001, 640, 360, 0),
-                   sim.rtcsim_push_render_frame(1001, 1280, 720, 0)]
+                   sim.rtcsim_push_render_frame(1001, 640, 360, 0)]
+        # Once the first notice has taken its size, the next size gets a notice of its own.
+        wait_for(lambda: any(m.endswith("size to 640x360") for _, m in log()))
+        answers.append(sim.rtcsim_push_render_frame(1001, 1280, 720, 0))
         wait_for(lambda: len(calls) >= 2)
         time.sleep(0.2)
         done(answers=answers, calls=calls, log=log())

@@ -215,16 +215,14 @@ bool PyAgoraEventHandler::_onPushFrame(unsigned int uid,
     }
     RtcObsInfo& info = it->second;
     if (info.width != frame.width || info.height != frame.height) {
+        const NoticeSize announced{info.width, info.height};
         info.width = frame.width;
         info.height = frame.height;
         if (usePython.load()) {
-            const unsigned long long ticket = noticeTickets++;
-            try {
-                std::thread(_onCustomVideoSizeChanged, this, uid, frame.width, frame.height, ticket).detach();
-            } catch (const std::exception& e) {
-                // mtx is still held, so no later ticket was given out: this one goes back.
-                --noticeTickets;
-                SMP_LOG(smplog::SMP_WARN, "Size notice for UID[%u] not started: %s", uid, e.what());
+            if (!_NoticeInPython(info)) {
+                // Not announced: the next frame of this size tries again.
+                info.width = announced.width;
+                info.height = announced.height;
             }
         } else {
             bjsonstr::JsonSeqObject data;
@@ -242,13 +240,46 @@ bool PyAgoraEventHandler::_onPushFrame(unsigned int uid,
     return true;
 }
 
+// The new size of info's user in Python mode, with mtx held: the user's waiting notice takes
+// it, or a new notice starts and waits for its turn. False when the notice could not start.
+bool PyAgoraEventHandler::_NoticeInPython(RtcObsInfo& info) {
+    const NoticeSize size{info.width, info.height};
+    auto waiting = waitingNotices.find(info.uid);
+    if (waiting != waitingNotices.end()) {
+        waiting->second = size;
+        return true;
+    }
+    try {
+        waitingNotices.emplace(info.uid, size);
+        std::thread(_onCustomVideoSizeChanged, this, info.uid, noticeTickets).detach();
+    } catch (const std::exception& e) {
+        waitingNotices.erase(info.uid);
+        if (info.unstartedWidth != size.width || info.unstartedHeight != size.height) {
+            info.unstartedWidth = size.width;
+            info.unstartedHeight = size.height;
+            SMP_LOG(smplog::SMP_WARN, "Size notice for UID[%u] at %dx%d not started: %s", info.uid,
+                    size.width, size.height, e.what());
+        }
+        return false;
+    }
+    ++noticeTickets;
+    info.unstartedWidth = 0;
+    info.unstartedHeight = 0;
+    return true;
+}
+
 // A size notice's turn: waits (without holding mtx) until every notice with an earlier ticket
-// has ended, and passes the turn on when this one ends, however it ends.
+// has ended, then takes the size its user's waiting notice carries by now, so that a later
+// change starts a new notice; passes the turn on when this one ends, however it ends.
 class PyAgoraEventHandler::NoticeTurn {
 public:
-    NoticeTurn(PyAgoraEventHandler& handler, unsigned long long ticket) : handler_(handler) {
+    NoticeTurn(PyAgoraEventHandler& handler, unsigned int uid, unsigned long long ticket)
+        : handler_(handler) {
         std::unique_lock<std::mutex> lock(handler_.mtx);
         handler_.noticeTurnChanged.wait(lock, [&] { return handler_.noticeTurn == ticket; });
+        auto waiting = handler_.waitingNotices.find(uid);
+        size_ = waiting->second;
+        handler_.waitingNotices.erase(waiting);
     }
     ~NoticeTurn() {
         {
@@ -259,18 +290,21 @@ public:
     }
     NoticeTurn(const NoticeTurn&) = delete;
     NoticeTurn& operator=(const NoticeTurn&) = delete;
+    const NoticeSize& size() const { return size_; }
 
 private:
     PyAgoraEventHandler& handler_;
+    NoticeSize size_;
 };
 
 void PyAgoraEventHandler::_onCustomVideoSizeChanged(PyAgoraEventHandler* handler, unsigned int uid,
-                                                    int width, int height, unsigned long long ticket) {
+                                                    unsigned long long ticket) {
     try {
-        NoticeTurn turn(*handler, ticket);
+        NoticeTurn turn(*handler, uid, ticket);
+        const NoticeSize size = turn.size();
         SMP_LOG(smplog::SMP_INFO, "Signal Python UI to update the UID[%u] source frame size to %dx%d",
-                uid, width, height);
-        handler->_CallbackInvokeHelper("onCustomVideoSizeChanged", "Iii", uid, width, height);
+                uid, size.width, size.height);
+        handler->_CallbackInvokeHelper("onCustomVideoSizeChanged", "Iii", uid, size.width, size.height);
     } catch (...) {
         // The interpreter ends this thread: that unwind must reach the thread's start. Nothing
         // else may escape a thread of its own.

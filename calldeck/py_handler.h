@@ -31,6 +31,10 @@ struct RtcObsInfo {
     obs_source_t* source;
     int width;
     int height;
+    // The size whose notice thread last failed to start (0 x 0: none), so that the frames that
+    // retry it write its warning once.
+    int unstartedWidth = 0;
+    int unstartedHeight = 0;
 };
 
 // One member of an event's data object.
@@ -94,21 +98,30 @@ private:
     void _CallbackInvokeHelperV(const char* eventName, const char* format, va_list values);
     void* _FindCallback(const char* eventName);
     bool _onPushFrame(unsigned int uid, agora::media::IVideoFrameObserver::VideoFrame& frame);
-    static void _onCustomVideoSizeChanged(PyAgoraEventHandler* handler, unsigned int uid, int width,
-                                          int height, unsigned long long ticket);
+    bool _NoticeInPython(RtcObsInfo& info);
+    static void _onCustomVideoSizeChanged(PyAgoraEventHandler* handler, unsigned int uid,
+                                          unsigned long long ticket);
     class NoticeTurn;
+    struct NoticeSize {
+        int width;
+        int height;
+    };
 
     AgoraApp* parentApp = nullptr;
     // Event name to a Python callable (a PyObject* whose reference the registrant took; never
     // released).
     std::map<std::string, void*, std::less<>> callbackMap;
-    // Guards callbackMap and sourceMap; never held while the GIL is awaited or Python runs.
+    // Guards callbackMap, sourceMap and the size notices; never held while the GIL is awaited
+    // or Python runs.
     std::mutex mtx;
     std::map<unsigned int, RtcObsInfo> sourceMap;
     std::atomic<bool> usePython{true};
-    // Size notices in Python mode, each on a thread of its own, reach the callable in the order
-    // the sizes changed: the routing gives each the next ticket, and a notice makes its call
-    // once the turn has come to its ticket. Both counters under mtx.
+    // Size notices in Python mode, each on a thread of its own, reach the callable one at a
+    // time in the order the sizes changed: the routing gives each the next ticket, and a notice
+    // makes its call once the turn has come to its ticket. Until then it waits in
+    // waitingNotices, at most one per user, and a later size of that user replaces the one it
+    // carries, so a slow callable holds back one thread per user, not one per change.
+    std::map<unsigned int, NoticeSize> waitingNotices;
     unsigned long long noticeTickets = 0;
     unsigned long long noticeTurn = 0;
     std::condition_variable noticeTurnChanged;

@@ -1,6 +1,7 @@
 """libcalldeck's core through ctypes: start-up and shut-down, the log set-up, registration and
 both delivery modes, and the frame routing, each in a fresh interpreter."""
 import errno
+import os
 import re
 
 import pytest
@@ -288,8 +289,10 @@ class TestPythonDelivery:
         cd.agora_set_output_func(obs.obs_brivo_get_output_frame_func())
         cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
         answers = [sim.rtcsim_push_render_frame(1001, 640, 360, 0),
-                   sim.rtcsim_push_render_frame(1001, 640, 360, 0),
-                   sim.rtcsim_push_render_frame(1001, 1280, 720, 0)]
+                   sim.rtcsim_push_render_frame(1001, 640, 360, 0)]
+        # Once the first notice has taken its size, the next size gets a notice of its own.
+        wait_for(lambda: any(m.endswith("size to 640x360") for _, m in log()))
+        answers.append(sim.rtcsim_push_render_frame(1001, 1280, 720, 0))
         wait_for(lambda: len(calls) >= 2)
         time.sleep(0.2)
         done(answers=answers, calls=calls, log=log())
@@ -334,6 +337,7 @@ class TestPythonDelivery:
     def test_notices_reach_the_callable_in_the_order_the_sizes_changed(self, run):
         # Each notice runs on a thread of its own; a run of size changes in a row must still
         # reach the callable in order, so that the last size it was told is the frames' size.
+        # A size replaced while its notice waited is skipped.
         r = run("""
             seen = []
             register("onCustomVideoSizeChanged", lambda uid, w, h: seen.append(w))
@@ -346,11 +350,79 @@ class TestPythonDelivery:
                 cd.agora_add_uid_map_obs_source(1001, source)
                 for width in range(2, 42, 2):
                     sim.rtcsim_push_render_frame(1001, width, 10, 0)
-                wait_for(lambda: len(seen) >= 20)
+                wait_for(lambda: seen and seen[-1] == 40)
                 rounds.append(list(seen))
             done(rounds=rounds)
         """)
-        assert r["rounds"] == [list(range(2, 42, 2))] * 5
+        for seen in r["rounds"]:
+            assert seen == sorted(set(seen)) and seen[-1] == 40
+
+
+    def test_a_slow_callable_is_told_the_newest_size_with_few_threads(self, run):
+        # The callable takes 50 ms while the frames change size every 3 ms: one notice at a time
+        # waits for its turn, carrying the newest size, so the threads stay few and the calls,
+        # one at a time and in order, end on the last frame's size.
+        r = run("""
+            seen, inside, overlapped = [], [], []
+            def notice(uid, width, height):
+                inside.append(width)
+                if len(inside) > 1:
+                    overlapped.append(width)
+                time.sleep(0.05)
+                seen.append(width)
+                inside.remove(width)
+            register("onCustomVideoSizeChanged", notice)
+            cd.agora_init(b"app", 0)
+            cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
+            def threads():
+                return len(os.listdir("/proc/self/task"))
+            idle = threads()
+            most = idle
+            for width in range(2, 2002, 2):
+                sim.rtcsim_push_render_frame(1001, width, 2, 0)
+                most = max(most, threads())
+                time.sleep(0.003)
+            wait_for(lambda: seen and seen[-1] == 2000)
+            time.sleep(0.2)
+            done(seen=seen, idle=idle, most=most, overlapped=overlapped)
+        """)
+        # The running notice, the waiting one, and one that has ended but not yet gone.
+        assert r["most"] - r["idle"] <= 3
+        assert r["seen"] == sorted(set(r["seen"]))
+        assert r["seen"][-1] == 2000
+        assert r["overlapped"] == []
+
+    @pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""),
+                        reason="the sanitizers reserve more address space than the limit leaves")
+    def test_a_size_whose_notice_did_not_start_is_announced_by_its_next_frame(self, run):
+        # With the address space limited, no thread starts: the frames' sizes stay unannounced,
+        # each written once as not started, and once threads start again the next frame of the
+        # last size announces it. No notice thread has run before, so none left a stack to reuse.
+        r = run("""
+            import resource
+            seen = []
+            register("onCustomVideoSizeChanged", lambda uid, w, h: seen.append([w, h]))
+            cd.force_log(False)
+            cd.agora_init(b"app", 0)
+            cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
+            with open("/proc/self/status") as f:
+                used = [int(line.split()[1]) * 1024 for line in f if line.startswith("VmSize:")][0]
+            limits = resource.getrlimit(resource.RLIMIT_AS)
+            resource.setrlimit(resource.RLIMIT_AS, (used + (1 << 20), limits[1]))
+            for width in [640, 640, 999, 999, 999]:
+                sim.rtcsim_push_render_frame(1001, width, 2, 0)
+            resource.setrlimit(resource.RLIMIT_AS, limits)
+            time.sleep(0.2)
+            before = list(seen)
+            sim.rtcsim_push_render_frame(1001, 999, 2, 0)
+            wait_for(lambda: len(seen) > len(before))
+            time.sleep(0.2)
+            done(before=before, seen=seen, log=log())
+        """)
+        assert r["before"] == []
+        assert r["seen"] == [[999, 2]]
+        assert [m.split(": ")[0] for lv, m in r["log"] if lv == "WARN"] == [
+            "Size notice for UID[1001] at 640x2 not started", "Size notice for UID[1001] at 999x2 not started"]
 
 
 def test_null_event_name_or_callable_is_ignored(run):

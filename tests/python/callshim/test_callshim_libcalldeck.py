@@ -57,7 +57,9 @@ else:
     started = callshim.init("app", 0)
     callshim.register_callback(entries)
 ''' % register_first + ROUTE_FRAMES + r'''
-answers = [h.sim.rtcsim_push_render_frame(1001, 640, 360, 0), h.sim.rtcsim_push_render_frame(1001, 320, 180, 0)]
+answers = [h.sim.rtcsim_push_render_frame(1001, 640, 360, 0)]
+h.wait_for(lambda: calls)  # the first size told: the next one gets a notice of its own
+answers.append(h.sim.rtcsim_push_render_frame(1001, 320, 180, 0))
 h.wait_for(lambda: len(calls) >= 2)
 time.sleep(0.1)
 report([started, answers, sorted(calls), [sys.getrefcount(a) - before[0], sys.getrefcount(b) - before[1]]])

@@ -357,7 +357,6 @@ class TestPythonDelivery:
         for seen in r["rounds"]:
             assert seen == sorted(set(seen)) and seen[-1] == 40
 
-
     def test_a_slow_callable_is_told_the_newest_size_with_few_threads(self, run):
         # The callable takes 50 ms while the frames change size every 3 ms: one notice at a time
         # waits for its turn, carrying the newest size, so the threads stay few and the calls,

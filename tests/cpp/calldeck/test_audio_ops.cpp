@@ -253,6 +253,21 @@ std::vector<LogLine> Lines(const Row& row, int result) {
     return lines;
 }
 
+// Every row whose engine call begins with prefix ("" for all) answers -7 with its lines and no
+// engine call.
+void ExpectRowsAnswerMinus7(const std::string& prefix) {
+    for (const Row& row : Rows()) {
+        if (row.engine.name.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        SCOPED_TRACE(row.argLine.empty() ? row.method : row.argLine);
+        const Outcome out = Observe(row.call);
+        EXPECT_EQ(out.result, -7);
+        EXPECT_EQ(out.journal, std::vector<EngineCall>{});
+        EXPECT_EQ(out.log, Lines(row, -7));
+    }
+}
+
 class AudioOps : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(agora_init("audio-tests", RefusedPort())); }
@@ -491,16 +506,7 @@ TEST_F(AudioOps, WithoutStartOrParameterInterface) {
                                                                          (refused ? "-2" : "-7")}));
             }
         }
-        for (const Row& row : Rows()) {
-            if (row.engine.name.rfind("params.", 0) != 0) {
-                continue;
-            }
-            SCOPED_TRACE(row.argLine.empty() ? row.method : row.argLine);
-            const Outcome out = Observe(row.call);
-            EXPECT_EQ(out.result, -7);
-            EXPECT_EQ(out.journal, std::vector<EngineCall>{});
-            EXPECT_EQ(out.log, Lines(row, -7));
-        }
+        ExpectRowsAnswerMinus7("params.");
     }
     rtcsim_reset();
     Restart();
@@ -508,13 +514,7 @@ TEST_F(AudioOps, WithoutStartOrParameterInterface) {
 
 TEST_F(AudioOps, NotStartedAnswersMinus7WithoutEngineCalls) {
     agora_shutdown(true);
-    for (const Row& row : Rows()) {
-        SCOPED_TRACE(row.method);
-        const Outcome out = Observe(row.call);
-        EXPECT_EQ(out.result, -7);
-        EXPECT_EQ(out.journal, std::vector<EngineCall>{});
-        EXPECT_EQ(out.log, Lines(row, -7));
-    }
+    ExpectRowsAnswerMinus7("");
     const Outcome mic = Observe(CALL(agora_get_mic_realtime_vol()));
     EXPECT_EQ(mic.result, 0);
     EXPECT_EQ(mic.log, std::vector<LogLine>{});
@@ -524,16 +524,7 @@ TEST_F(AudioOps, NotStartedAnswersMinus7WithoutEngineCalls) {
 TEST_F(AudioOps, LoopbackTestWithoutAudioDeviceManagerAnswersMinus7) {
     rtcsim_set_result("queryInterface:1", -2);
     Restart();
-    for (const Row& row : Rows()) {
-        if (row.engine.name.rfind("adm.", 0) != 0) {
-            continue;
-        }
-        SCOPED_TRACE(row.method);
-        const Outcome out = Observe(row.call);
-        EXPECT_EQ(out.result, -7);
-        EXPECT_EQ(out.journal, std::vector<EngineCall>{});
-        EXPECT_EQ(out.log, Lines(row, -7));
-    }
+    ExpectRowsAnswerMinus7("adm.");
     rtcsim_reset();
     Restart();
 }

@@ -81,6 +81,7 @@ void AgoraApp::Shutdown(bool sync) {
         return;
     }
     SMP_LOG(smplog::SMP_INFO, "%s Args:[sync:%s]", "Shutdown", sync ? "true" : "false");
+    handler.DropSizeNotices();
     handler.PostQuitMessage();
     SetUid(0);
     if (mediaEngine) {
@@ -96,6 +97,10 @@ void AgoraApp::Shutdown(bool sync) {
     mediaEngine.reset();
     SMP_LOG(smplog::SMP_INFO, "Shutdown App, Reset Uid Finished");
     engine->release(sync);
+    // The size notices run on threads of their own, which the engine does not wait for.
+    if (sync) {
+        handler.WaitForSizeNotice();
+    }
     SMP_LOG(smplog::SMP_INFO, "Shutdown App Return");
     engine = nullptr;
     inited = false;

@@ -3,6 +3,7 @@
 
 #include "py_handler.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -85,9 +86,37 @@ std::string log_text(const char* text, size_t length) {
 
 void PyAgoraEventHandler::SetPyQtSigCallback(bool python) {
     usePython.store(python);
+    {
+        std::lock_guard<std::mutex> lock(mtx);
+        noticesDropped = false;
+    }
     if (python) {
         py_runtime::Prepare();
     }
+}
+
+void PyAgoraEventHandler::DropSizeNotices() {
+    {
+        std::lock_guard<std::mutex> lock(mtx);
+        noticesDropped = true;
+        noticesDroppedBelow = noticeTickets;
+        noticeTurn = noticeTickets;
+        // The host was never told these sizes: the users' next frames announce again.
+        for (const auto& waiting : waitingNotices) {
+            auto entry = sourceMap.find(waiting.first);
+            if (entry != sourceMap.end()) {
+                entry->second.width = 0;
+                entry->second.height = 0;
+            }
+        }
+        waitingNotices.clear();
+    }
+    noticeTurnChanged.notify_all();
+}
+
+void PyAgoraEventHandler::WaitForSizeNotice() {
+    const std::thread::id self = std::this_thread::get_id();
+    py_runtime::WaitWhileOpen([&] { return noticeCalling.load() && noticeCaller.load() != self; });
 }
 
 void PyAgoraEventHandler::PostQuitMessage() {
@@ -98,14 +127,25 @@ void PyAgoraEventHandler::PushCallback(const char* eventName, void* callable) {
     if (!eventName || !callable) {
         return;
     }
-    std::lock_guard<std::mutex> lock(mtx);
-    callbackMap.emplace(eventName, callable);  // keeps an earlier registration
-}
-
-void* PyAgoraEventHandler::_FindCallback(const char* eventName) {
+    // A callable belongs to the running interpreter: none is kept while no interpreter runs or
+    // it finalises, and one of an interpreter that has ended gives way to one of a later one.
+    unsigned long life = 0;
+    if (!py_runtime::CurrentLife(&life)) {
+        return;
+    }
     std::lock_guard<std::mutex> lock(mtx);
     auto it = callbackMap.find(eventName);
-    return it == callbackMap.end() ? nullptr : it->second;
+    if (it == callbackMap.end()) {
+        callbackMap.emplace(eventName, Registered{callable, life});
+    } else if (it->second.life != life) {
+        it->second = Registered{callable, life};
+    }
+}
+
+PyAgoraEventHandler::Registered PyAgoraEventHandler::_FindCallback(const char* eventName) {
+    std::lock_guard<std::mutex> lock(mtx);
+    auto it = callbackMap.find(eventName);
+    return it == callbackMap.end() ? Registered{} : it->second;
 }
 
 void PyAgoraEventHandler::_Deliver(const char* eventName, int priority,
@@ -136,14 +176,17 @@ void PyAgoraEventHandler::_CallbackInvokeHelper(const char* eventName, const cha
 
 void PyAgoraEventHandler::_CallbackInvokeHelperV(const char* eventName, const char* format,
                                                  va_list values) {
-    PyObject* callable = static_cast<PyObject*>(_FindCallback(eventName));
+    const Registered registered = _FindCallback(eventName);
     py_runtime::Entry entry;
     if (!entry) {
         return;
     }
     py_runtime::EnsureThreadSupport();
     GilGuard gil;
-    if (!callable) {
+    entry.HookExit();
+    // A callable of an interpreter that has ended is not called, and not reported.
+    PyObject* callable = static_cast<PyObject*>(registered.callable);
+    if (!callable || !py_runtime::IsCurrentLife(registered.life)) {
         return;
     }
     bool delivered = false;
@@ -243,6 +286,12 @@ bool PyAgoraEventHandler::_onPushFrame(unsigned int uid,
 // The new size of info's user in Python mode, with mtx held: the user's waiting notice takes
 // it, or a new notice starts and waits for its turn. False when the notice could not start.
 bool PyAgoraEventHandler::_NoticeInPython(RtcObsInfo& info) {
+    if (noticesDropped) {
+        // Shut down: the size stays untold, so the first frame after the next start-up tells it.
+        info.width = 0;
+        info.height = 0;
+        return true;
+    }
     const NoticeSize size{info.width, info.height};
     auto waiting = waitingNotices.find(info.uid);
     if (waiting != waitingNotices.end()) {
@@ -270,37 +319,59 @@ bool PyAgoraEventHandler::_NoticeInPython(RtcObsInfo& info) {
 
 // A size notice's turn: waits (without holding mtx) until every notice with an earlier ticket
 // has ended, then takes the size its user's waiting notice carries by now, so that a later
-// change starts a new notice; passes the turn on when this one ends, however it ends.
+// change starts a new notice; passes the turn on when this one ends, however it ends. A notice
+// that a shut-down dropped takes no turn (false).
 class PyAgoraEventHandler::NoticeTurn {
 public:
     NoticeTurn(PyAgoraEventHandler& handler, unsigned int uid, unsigned long long ticket)
-        : handler_(handler) {
+        : handler_(handler), ticket_(ticket) {
         std::unique_lock<std::mutex> lock(handler_.mtx);
-        handler_.noticeTurnChanged.wait(lock, [&] { return handler_.noticeTurn == ticket; });
+        handler_.noticeTurnChanged.wait(lock, [&] { return dropped() || its_turn(); });
+        if (dropped()) {
+            return;
+        }
         auto waiting = handler_.waitingNotices.find(uid);
         size_ = waiting->second;
         handler_.waitingNotices.erase(waiting);
+        handler_.noticeCaller.store(std::this_thread::get_id());
+        handler_.noticeCalling.store(true);
+        taken_ = true;
     }
     ~NoticeTurn() {
+        if (!taken_) {
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(handler_.mtx);
-            ++handler_.noticeTurn;
+            handler_.noticeCalling.store(false);
+            // A shut-down during the call has moved the turn on already.
+            handler_.noticeTurn = std::max(handler_.noticeTurn, ticket_ + 1);
         }
         handler_.noticeTurnChanged.notify_all();
+        py_runtime::Wake();
     }
     NoticeTurn(const NoticeTurn&) = delete;
     NoticeTurn& operator=(const NoticeTurn&) = delete;
+    explicit operator bool() const { return taken_; }
     const NoticeSize& size() const { return size_; }
 
 private:
+    bool dropped() const { return ticket_ < handler_.noticesDroppedBelow; }
+    bool its_turn() const { return ticket_ == handler_.noticeTurn && !handler_.noticeCalling.load(); }
+
     PyAgoraEventHandler& handler_;
-    NoticeSize size_;
+    const unsigned long long ticket_;
+    NoticeSize size_{0, 0};
+    bool taken_ = false;
 };
 
 void PyAgoraEventHandler::_onCustomVideoSizeChanged(PyAgoraEventHandler* handler, unsigned int uid,
                                                     unsigned long long ticket) {
     try {
         NoticeTurn turn(*handler, uid, ticket);
+        if (!turn) {
+            return;
+        }
         const NoticeSize size = turn.size();
         SMP_LOG(smplog::SMP_INFO, "Signal Python UI to update the UID[%u] source frame size to %dx%d",
                 uid, size.width, size.height);

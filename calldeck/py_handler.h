@@ -4,8 +4,9 @@
 //
 // The event recipe: write the event's log line first, then call
 //   _Deliver("onUserJoined", 1, {{"uid", uid}, {"elapsed", elapsed}}, "Ii", uid, elapsed);
-// with the event name, its priority, the data members in order (socket mode) and the
-// Py_BuildValue format with its values (Python mode; "#" lengths are Py_ssize_t).
+// with the event name, its priority, the data members in order (socket mode) and the format of
+// the Python-mode tuple with its values, in Py_BuildValue's units, from which BuildEventArgs
+// builds the tuple ("#" lengths are Py_ssize_t).
 #pragma once
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "IAgoraMediaEngine.h"
 #include "IAgoraRtcEngine.h"
@@ -63,7 +65,14 @@ public:
 
     void SetParentApp(AgoraApp* app) { parentApp = app; }
     // True chooses Python mode and makes sure the interpreter and its thread support exist.
+    // Every start-up calls it, and lets size notices start again after a shut-down.
     void SetPyQtSigCallback(bool python);
+    // At a shut-down: no size notice that has not taken its turn reaches the callable, nor one
+    // that a frame starts until the next start-up; their users' next frames are announced again.
+    void DropSizeNotices();
+    // Waits until a size notice whose call runs has ended, unless it runs on this thread (a
+    // shut-down from its callable) or the host's exit has closed Python delivery.
+    void WaitForSizeNotice();
     // Sends "onQuit" (priority 0, empty data) on the local event socket, in both modes.
     void PostQuitMessage();
 
@@ -95,8 +104,14 @@ public:
     void _SendToSocket(const char* eventName, int priority, const bjsonstr::JsonValue& data);
 
 private:
+    // A Python callable (a PyObject* whose reference the registrant took; never released) and
+    // the life of the interpreter it belongs to (py_runtime::CurrentLife).
+    struct Registered {
+        void* callable = nullptr;
+        unsigned long life = 0;
+    };
     void _CallbackInvokeHelperV(const char* eventName, const char* format, va_list values);
-    void* _FindCallback(const char* eventName);
+    Registered _FindCallback(const char* eventName);
     bool _onPushFrame(unsigned int uid, agora::media::IVideoFrameObserver::VideoFrame& frame);
     bool _NoticeInPython(RtcObsInfo& info);
     static void _onCustomVideoSizeChanged(PyAgoraEventHandler* handler, unsigned int uid,
@@ -108,9 +123,8 @@ private:
     };
 
     AgoraApp* parentApp = nullptr;
-    // Event name to a Python callable (a PyObject* whose reference the registrant took; never
-    // released).
-    std::map<std::string, void*, std::less<>> callbackMap;
+    // Event name to its callable.
+    std::map<std::string, Registered, std::less<>> callbackMap;
     // Guards callbackMap, sourceMap and the size notices; never held while the GIL is awaited
     // or Python runs.
     std::mutex mtx;
@@ -120,9 +134,17 @@ private:
     // time in the order the sizes changed: the routing gives each the next ticket, and a notice
     // makes its call once the turn has come to its ticket. Until then it waits in
     // waitingNotices, at most one per user, and a later size of that user replaces the one it
-    // carries, so a slow callable holds back one thread per user, not one per change.
+    // carries, so a slow callable holds back one thread per user, not one per change. A
+    // shut-down drops the notices with a ticket below noticesDroppedBelow, and moves the turn on
+    // to the next new ticket; from then to the next start-up (noticesDropped) none starts.
     std::map<unsigned int, NoticeSize> waitingNotices;
     unsigned long long noticeTickets = 0;
     unsigned long long noticeTurn = 0;
+    unsigned long long noticesDroppedBelow = 0;
+    bool noticesDropped = false;
     std::condition_variable noticeTurnChanged;
+    // A notice has taken its turn and not yet ended (its end is marked after it lets the GIL go),
+    // and its thread; written under mtx, read by a shut-down that waits for it.
+    std::atomic<bool> noticeCalling{false};
+    std::atomic<std::thread::id> noticeCaller{};
 };

@@ -3,9 +3,11 @@
 
 #include "py_runtime.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <unistd.h>
 
 #include "platform.h"
 #include "py_guards.h"
@@ -19,23 +21,34 @@ namespace {
 // returns (one that waits for the host's main loop, which has ended) must not hold the exit.
 constexpr std::chrono::seconds kExitWait{3};
 
-// The gate: how many deliveries are inside the interpreter, and whether it has closed. Never
-// destroyed: a delivery that outlives the exit's wait still passes out through it while the
-// process ends.
+// The life of the running interpreter (or of the next one): one more each time an interpreter
+// that libcalldeck watched has been torn down. Changed without a lock, by OnInterpreterGone.
+std::atomic<unsigned long> currentLife{0};
+
+// The gate: how many deliveries are inside the interpreter, and for which life it has closed.
+// Never destroyed: a delivery that outlives the exit's wait still passes out through it while
+// the process ends.
 struct Gate {
     std::mutex mtx;
-    std::condition_variable idle;
+    std::condition_variable changed;
     int inside = 0;
     bool closed = false;
+    unsigned long closedLife = 0;
+    // The lives whose end is watched (Py_AtExit) and whose exit hook is registered.
+    bool watched = false;
+    unsigned long watchedLife = 0;
+    bool hooked = false;
+    unsigned long hookedLife = 0;
+
+    bool ClosedNow() const {
+        return (closed && closedLife == currentLife.load()) || !Py_IsInitialized() || interpreter_finalising();
+    }
 };
 
 Gate& gate() {
     static Gate* const instance = new Gate;
     return *instance;
 }
-
-// Prepare runs with g_mtx held, so this needs no lock of its own.
-bool exitHookRegistered = false;
 
 bool ThreadSupportReady() {
 #if PY_VERSION_HEX < 0x03090000
@@ -51,9 +64,34 @@ void InitThreadSupport() {
 #endif
 }
 
+// Py_AtExit's, at the very end of a finalisation: the interpreter is gone, and the next one has
+// a life of its own. Takes no lock: a forked child runs it too, and a thread of the parent may
+// have held any lock at the fork.
+void OnInterpreterGone() { currentLife.fetch_add(1); }
+
+// With the gate's lock held, in a running interpreter: watches its end once. Py_AtExit only
+// appends to the interpreter's list, so it needs no GIL.
+void WatchLife(Gate& g) {
+    const unsigned long life = currentLife.load();
+    if (g.watched && g.watchedLife == life) {
+        return;
+    }
+    if (Py_AtExit(OnInterpreterGone) == 0) {
+        g.watched = true;
+        g.watchedLife = life;
+    }
+}
+
 // Runs from the interpreter's atexit, before it starts to finalise, on the thread that holds
-// the GIL; the GIL is let go while the deliveries inside finish, for at most kExitWait.
-PyObject* OnInterpreterExit(PyObject*, PyObject*) {
+// the GIL; the GIL is let go while the deliveries inside finish, for at most kExitWait. Its self
+// is the id of the process that registered it: a forked child inherits the hook with the
+// parent's count of deliveries, and perhaps a lock that a parent thread held at the fork, so
+// there it returns at once, without a line.
+PyObject* OnInterpreterExit(PyObject* self, PyObject*) {
+    if (PyLong_AsLong(self) != static_cast<long>(getpid())) {
+        PyErr_Clear();
+        Py_RETURN_NONE;
+    }
     {
         GilRelease release;
         try {
@@ -62,7 +100,9 @@ PyObject* OnInterpreterExit(PyObject*, PyObject*) {
             {
                 std::unique_lock<std::mutex> lock(g.mtx);
                 g.closed = true;
-                g.idle.wait_for(lock, kExitWait, [&] { return g.inside == 0; });
+                g.closedLife = currentLife.load();
+                g.changed.notify_all();
+                g.changed.wait_for(lock, kExitWait, [&] { return g.inside == 0; });
                 running = g.inside;
             }
             if (running > 0) {
@@ -79,9 +119,10 @@ PyObject* OnInterpreterExit(PyObject*, PyObject*) {
 PyMethodDef exitHookDef = {"calldeck_close_python_delivery", OnInterpreterExit, METH_NOARGS,
                            nullptr};
 
+// With the GIL held.
 bool RegisterExitHook() {
-    GilGuard gil;
-    PyRef hook(PyCFunction_New(&exitHookDef, nullptr));
+    PyRef pid(PyLong_FromLong(static_cast<long>(getpid())));
+    PyRef hook(pid ? PyCFunction_New(&exitHookDef, pid.get()) : nullptr);
     PyRef atexit(PyImport_ImportModule("atexit"));
     bool registered = false;
     if (hook && atexit) {
@@ -98,8 +139,8 @@ bool RegisterExitHook() {
 
 void Prepare() {
     // Once the host's interpreter has begun to finalise, or is gone, nothing here may touch it:
-    // a new interpreter would start over the one being torn down, and the exit hook's GIL
-    // request would end this thread. The engine runs on, its events kept out by the gate.
+    // a new interpreter would start over the one being torn down. The engine runs on, its
+    // events kept out by the gate.
     const bool initialised = Py_IsInitialized() != 0;
     if (interpreter_finalising()) {
         return;
@@ -112,13 +153,24 @@ void Prepare() {
     } else if (!ThreadSupportReady()) {
         InitThreadSupport();
     }
-    if (!exitHookRegistered) {
-        exitHookRegistered = RegisterExitHook();
-        if (!exitHookRegistered) {
-            SMP_LOG(smplog::SMP_WARN, "Python exit hook not registered, events may reach a finalising interpreter");
-        }
-    }
+    // The exit hook is registered by the first delivery, which holds the GIL (Entry::HookExit).
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mtx);
+    WatchLife(g);
 }
+
+bool CurrentLife(unsigned long* life) {
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mtx);
+    if (!Py_IsInitialized() || interpreter_finalising()) {
+        return false;
+    }
+    WatchLife(g);
+    *life = currentLife.load();
+    return true;
+}
+
+bool IsCurrentLife(unsigned long life) { return life == currentLife.load(); }
 
 void EnsureThreadSupport() {
     if (!ThreadSupportReady()) {
@@ -130,7 +182,7 @@ void EnsureThreadSupport() {
 Entry::Entry() : open_(false) {
     Gate& g = gate();
     std::lock_guard<std::mutex> lock(g.mtx);
-    if (g.closed || !Py_IsInitialized()) {
+    if (g.ClosedNow()) {
         return;
     }
     ++g.inside;
@@ -144,8 +196,39 @@ Entry::~Entry() {
     Gate& g = gate();
     std::lock_guard<std::mutex> lock(g.mtx);
     if (--g.inside == 0) {
-        g.idle.notify_all();
+        g.changed.notify_all();
     }
+}
+
+void Entry::HookExit() {
+    Gate& g = gate();
+    {
+        // The GIL keeps other deliveries out until the registration lets it go (an import may);
+        // the mark set first keeps them from registering a second hook then.
+        std::lock_guard<std::mutex> lock(g.mtx);
+        const unsigned long life = currentLife.load();
+        if (g.hooked && g.hookedLife == life) {
+            return;
+        }
+        g.hooked = true;
+        g.hookedLife = life;
+        WatchLife(g);
+    }
+    if (!RegisterExitHook()) {
+        SMP_LOG(smplog::SMP_WARN, "Python exit hook not registered, events may reach a finalising interpreter");
+    }
+}
+
+void WaitWhileOpen(const std::function<bool()>& busy) {
+    Gate& g = gate();
+    std::unique_lock<std::mutex> lock(g.mtx);
+    g.changed.wait(lock, [&] { return g.ClosedNow() || !busy(); });
+}
+
+void Wake() {
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mtx);
+    g.changed.notify_all();
 }
 
 }  // namespace py_runtime

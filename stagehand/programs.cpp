@@ -92,15 +92,14 @@ bool keep_path(std::optional<std::string>* path, const char* text) {
 // default.
 bool interpreter_ready() { return Py_IsInitialized() && !interpreter_finalising(); }
 
-// The dictionary of __main__: every program's global namespace, looked up once and kept.
+// The dictionary of __main__, a new reference: every program's global namespace. Looked up at
+// each run, never kept: a host that finalises its interpreter and starts another has a new one.
 PyObject* py_global_dict() {
-    static PyObject* const globals = [] {
-        PyObject* main_module = PyImport_AddModule("__main__");
-        PyObject* dict = main_module ? PyModule_GetDict(main_module) : nullptr;
-        Py_XINCREF(dict);
-        return dict;
-    }();
-    return globals;
+    PyObject* main_module = PyImport_AddModule("__main__");
+    if (!main_module) PyErr_Clear();
+    PyObject* dict = main_module ? PyModule_GetDict(main_module) : nullptr;
+    Py_XINCREF(dict);
+    return dict;
 }
 
 // Prints a pending exception as the interpreter's standard report does, and clears it. Unlike
@@ -130,12 +129,12 @@ public:
 
     explicit Program(Names names = Names::fresh) {
         if (!interpreter_ready()) return;
-        globals_ = py_global_dict();
+        globals_.reset(py_global_dict());
         if (names == Names::fresh) {
             own_.reset(PyDict_New());
             names_ = own_.get();
         } else {
-            names_ = globals_;
+            names_ = globals_.get();
         }
     }
     Program(const Program&) = delete;
@@ -164,7 +163,7 @@ public:
     bool run(const char* source, bool report = false) {
         if (!globals_ || !names_) return false;
         PyRef code(Py_CompileString(source, "<string>", Py_file_input));
-        PyRef result(code.get() ? PyEval_EvalCode(code.get(), globals_, names_) : nullptr);
+        PyRef result(code.get() ? PyEval_EvalCode(code.get(), globals_.get(), names_) : nullptr);
         if (result.get()) return true;
         if (report) report_error();
         PyErr_Clear();
@@ -211,7 +210,7 @@ private:
         return value == Py_None ? nullptr : value;
     }
 
-    PyObject* globals_ = nullptr;
+    PyRef globals_;
     PyRef own_;
     PyObject* names_ = nullptr;
 };

@@ -61,10 +61,26 @@ bool Parking::release(int timeout_ms) {
 
 void Parking::release_or_exit() {
     try {
-        if (parking().release(20000)) return;
+        Parking& p = parking();
+        int (*until)(void) = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(p.mtx_);
+            until = p.exit_wait_;
+        }
+        if (until) {
+            p.release(0);
+            until();
+            return;
+        }
+        if (p.release(20000)) return;
     } catch (...) {
     }
     _exit(3);
+}
+
+void Parking::release_at_exit_waits_for(int (*until)(void)) {
+    std::lock_guard<std::mutex> lock(mtx_);
+    exit_wait_ = until;
 }
 
 void Parking::thread_ended() {

@@ -33,8 +33,13 @@ public:
     // (its thread, not only its call): true, or false on timeout.
     bool release(int timeout_ms);
     // release for a C exit handler (Py_AtExit's, which runs when the interpreter is gone): a
-    // thread that does not end within 20 s ends the process with status 3.
+    // thread that does not end within 20 s ends the process with status 3. With a wait set by
+    // release_at_exit_waits_for, it lets the threads go and returns once that wait has returned.
     static void release_or_exit();
+    // Sets the wait of release_or_exit: a function that returns only once the parked threads'
+    // calls have come back (one that takes a lock they hold, say), for threads that may never
+    // end (on 3.5 and 3.6 a thread that asks for the GIL after teardown waits for ever).
+    void release_at_exit_waits_for(int (*until)(void));
 
 private:
     struct EndWatch;
@@ -46,6 +51,7 @@ private:
     unsigned long long generation_ = 0;  // one more at every release
     int parked_ = 0;                     // threads waiting now
     int alive_ = 0;                      // threads that parked and have not ended
+    int (*exit_wait_)(void) = nullptr;
 };
 
 Parking& parking();

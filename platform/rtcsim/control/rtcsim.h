@@ -103,6 +103,10 @@ int rtcsim_release_parked(int timeout_ms);
 // the interpreter is gone: a parked thread that has not ended within 20 s ends the process with
 // status 3.
 void rtcsim_release_parked_at_exit(void);
+// Makes rtcsim_release_parked_at_exit wait, after letting the parked threads go, for until() to
+// return instead of for their ends (a libcalldeck export that takes g_mtx returns only once a
+// parked export has); null restores the wait for their ends.
+void rtcsim_release_at_exit_waits_for(int (*until)(void));
 
 #ifdef __cplusplus
 }

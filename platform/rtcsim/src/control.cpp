@@ -210,4 +210,8 @@ int rtcsim_release_parked(int timeout_ms) {
 
 void rtcsim_release_parked_at_exit(void) { simkit::Parking::release_or_exit(); }
 
+void rtcsim_release_at_exit_waits_for(int (*until)(void)) {
+    guarded(0, [&] { simkit::parking().release_at_exit_waits_for(until); return 0; });
+}
+
 }  // extern "C"

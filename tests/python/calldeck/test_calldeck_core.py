@@ -424,6 +424,65 @@ class TestPythonDelivery:
             "Size notice for UID[1001] at 640x2 not started", "Size notice for UID[1001] at 999x2 not started"]
 
 
+    @pytest.mark.parametrize("sync", [True, False])
+    def test_a_shut_down_drops_the_notices_that_have_not_begun(self, run, sync):
+        # One notice runs in a slow callable and the next size waits behind it when the engine
+        # shuts down, and a frame of a third size comes while it shuts down (held as it
+        # unregisters the frame observer). shutdown(1) returns once the running call has ended;
+        # neither shut-down lets a later size reach the callable. After a new start-up the next
+        # frame, of the size never told, announces it, and a later change is announced too.
+        r = run("""
+            calls = []
+            def slow(uid, width, height):
+                calls.append(["start", width])
+                time.sleep(0.3)
+                calls.append(["end", width])
+            register("onCustomVideoSizeChanged", slow)
+            cd.agora_init(b"app", 0)
+            cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
+            sim.rtcsim_push_render_frame(1001, 640, 2, 0)
+            assert wait_for(lambda: calls)
+            sim.rtcsim_push_render_frame(1001, 800, 2, 0)
+            sim.rtcsim_hold_call(b"media.registerVideoFrameObserver")
+            threading.Thread(target=cd.agora_shutdown, args=(%r,)).start()
+            assert sim.rtcsim_wait_parked(1, 10000) == 0
+            sim.rtcsim_push_render_frame(1001, 900, 2, 0)
+            assert sim.rtcsim_release_parked(10000) == 0  # the shut-down's thread has ended
+            at_return = list(calls)
+            time.sleep(0.8)
+            later = list(calls)
+            cd.agora_init(b"app", 0)
+            sim.rtcsim_push_render_frame(1001, 800, 2, 0)
+            wait_for(lambda: len(calls) == len(later) + 2, 3)
+            sim.rtcsim_push_render_frame(1001, 960, 2, 0)
+            wait_for(lambda: len(calls) == len(later) + 4, 3)
+            time.sleep(0.2)
+            done(at_return=at_return, later=later, calls=calls)
+        """ % sync)
+        told = [["start", 640], ["end", 640]]
+        if sync:
+            assert r["at_return"] == told
+        else:
+            assert r["at_return"] in (told[:1], told)
+        assert r["later"] == told
+        assert r["calls"] == told + [["start", 800], ["end", 800], ["start", 960], ["end", 960]]
+
+    def test_a_shut_down_from_the_notice_callable_does_not_wait_for_itself(self, run):
+        r = run("""
+            returned = []
+            def shut_down(uid, width, height):
+                cd.agora_shutdown(True)
+                returned.append(width)
+            register("onCustomVideoSizeChanged", shut_down)
+            cd.agora_init(b"app", 0)
+            cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
+            sim.rtcsim_push_render_frame(1001, 640, 2, 0)
+            assert wait_for(lambda: returned)
+            done(returned=returned, state=cd.agora_get_connection_state())
+        """)
+        assert r["returned"] == [640]
+        assert r["state"] == -7
+
 def test_null_event_name_or_callable_is_ignored(run):
     r = run("""
         raw_push = C.CFUNCTYPE(None, C.c_char_p, C.c_void_p)(("push_callback", cd))

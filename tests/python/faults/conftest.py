@@ -4,7 +4,6 @@ import json
 import os
 import sys
 import textwrap
-import time
 
 import pytest
 
@@ -15,9 +14,8 @@ PRELUDE = "import sys\nsys.path.insert(0, %r)\nfrom host_harness import *\n" % H
 
 
 class Run:
-    def __init__(self, proc, result, ended):
+    def __init__(self, proc, result):
         self.proc = proc
-        self.ended = ended  # time.monotonic() once the process had ended
         self.returncode = proc.returncode
         self.stdout = proc.stdout
         self.stderr = proc.stderr
@@ -39,10 +37,9 @@ def host(child, tmp_path):
         env = dict(kwargs.pop("env", {}) or {})
         env["CALLDECK_RESULT"] = str(result_file)
         proc = child(PRELUDE + textwrap.dedent(body), env=env, **kwargs)
-        ended = time.monotonic()
         assert proc.returncode == returncode, proc.stderr[-3000:] + proc.stdout[-3000:]
         result = json.loads(result_file.read_text()) if result_file.exists() else {}
-        return Run(proc, result, ended)
+        return Run(proc, result)
 
     run.home = child.home
     return run

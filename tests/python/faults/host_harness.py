@@ -2,6 +2,7 @@
 the real libcalldeck with the simulated RTC engine, stagehand35 over the capture engine
 stand-in) set up as the host application uses them, and the checks of what reached the host.
 The stand-in controls, the listener and done() come from the libcalldeck suite's harness."""
+import atexit
 import ctypes
 import json
 import os
@@ -14,7 +15,7 @@ import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "calldeck"))
 
-from calldeck_harness import Listener, fire, obs, sim, wait_for, done  # noqa: E402,F401
+from calldeck_harness import Listener, cd, fire, obs, sim, wait_for, done  # noqa: E402,F401
 
 import callshim  # noqa: E402
 import stagehand35  # noqa: E402
@@ -116,6 +117,29 @@ def release_when(when, release, release_at_exit):
 
 def rtcsim_release_parked_at_exit():
     return ctypes.cast(sim.rtcsim_release_parked_at_exit, ctypes.c_void_p).value
+
+
+class ExitHookTimer:
+    """Times libcalldeck's exit hook between two exit handlers: the one registered here, before
+    init, runs just after the hook; the one that start() registers once a delivery has entered
+    the interpreter (the first delivery registers the hook) runs just before it. The later one
+    hands done() the values given to start() and the time between the two as exit_wait."""
+
+    def __init__(self):
+        self.values = {}
+        self.before = None
+        self.now = time.monotonic
+        atexit.register(self._after)
+
+    def start(self, **values):
+        self.values = values
+        atexit.register(self._before)
+
+    def _before(self):
+        self.before = self.now()
+
+    def _after(self):
+        done(exit_wait=self.now() - self.before, **self.values)
 
 
 class HostListener:

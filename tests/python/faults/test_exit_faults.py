@@ -1,8 +1,8 @@
 """A host that exits while its threads are still busy inside the modules: a daemon thread in a
 callshim call or a stagehand35 program when the interpreter finalises, event and size-notice
 callables that have not returned when the exit begins, an exit handler that shuts the engine
-down, and calls made only once the interpreter finalises. Each exit ends with status 0, without
-a crash and within the exit's bound.
+down, a forked child's exit, and calls made only once the interpreter finalises. Each exit ends
+with status 0, without a crash and within the exit's bound.
 
 The parked threads wait inside a stand-in until finalisation has begun, or until it has torn
 the interpreter down (release_when), so they come back for the interpreter lock only then."""
@@ -14,10 +14,9 @@ EXIT_WARNING = "Exit: %d event deliveries still running, not waited for"
 
 
 def assert_exit_waited_its_bound(run):
-    """The exit waited for callables that never return about its 3 s, and not much longer:
-    from the host's last statement (done with last_statement) to the end of its process."""
-    waited = run.ended - run["last_statement"]
-    assert 2.9 <= waited < 8, waited
+    """libcalldeck's exit hook waited for callables that never return its 3 s, and no longer
+    (timed by ExitHookTimer)."""
+    assert 2.9 <= run["exit_wait"] < 4, run["exit_wait"]
 
 
 def test_daemon_thread_back_from_a_callshim_call_while_the_host_finalises(host):
@@ -83,11 +82,12 @@ def test_callables_still_running_after_the_exit_bound_return_into_a_finalising_h
     # return once the interpreter finalises, from an engine thread and from a notice thread.
     r = host("""
         when = %r
+        timer = ExitHookTimer()
         start_call(0, [["onUserJoined", lambda *a: sim.rtcsim_park()],
                        ["onCustomVideoSizeChanged", lambda *a: sim.rtcsim_park()]])
         assert sim.rtcsim_wait_parked(2, 10000) == 0
         release_when(when, sim.rtcsim_release_parked, rtcsim_release_parked_at_exit())
-        done(parked=True, last_statement=time.monotonic())
+        timer.start(parked=True)
     """ % when, timeout=60)
     assert r["parked"]
     assert EXIT_WARNING % 2 in r.stdout
@@ -96,14 +96,56 @@ def test_callables_still_running_after_the_exit_bound_return_into_a_finalising_h
 
 def test_exit_after_shutdown_without_waiting_does_not_wait_for_a_callable_that_never_returns(host):
     r = host("""
+        timer = ExitHookTimer()
         start_call(0, [["onUserJoined", lambda *a: sim.rtcsim_park()]])
         assert sim.rtcsim_wait_parked(1, 10000) == 0
         callshim.shutdown(0)
-        done(parked=True, last_statement=time.monotonic())
+        timer.start(parked=True)
     """, timeout=60)
     assert r["parked"]
     assert EXIT_WARNING % 1 in r.stdout
     assert_exit_waited_its_bound(r)
+
+
+def test_exit_handler_shut_down_waits_for_no_size_notice_once_the_exit_has_begun(host):
+    # Registered before init, the handler runs once libcalldeck's exit hook has closed Python
+    # delivery and waited its bound; the size notice's callable never returns.
+    r = host("""
+        import atexit
+        def on_exit():
+            callshim.shutdown(1)
+            done(returned=True, state=callshim.get_connection_state())
+        atexit.register(on_exit)
+        start_call(0, [["onCustomVideoSizeChanged", lambda *a: sim.rtcsim_park()]])
+        assert sim.rtcsim_wait_parked(1, 10000) == 0
+    """, timeout=60)
+    assert r["returned"]
+    assert r["state"] == -7
+
+
+def test_a_forked_childs_exit_waits_for_none_of_its_parents_deliveries(host):
+    # The child inherits libcalldeck's exit hook and the count of the parent's delivery inside
+    # a callable, but not the engine thread that runs it. The parent's delivery ends before the
+    # parent exits, so a line about deliveries still running could only be the child's.
+    r = host("""
+        returned = threading.Event()
+        start_call(0, [["onUserJoined", lambda *a: (sim.rtcsim_park(), returned.set())]])
+        assert sim.rtcsim_wait_parked(1, 10000) == 0
+        sys.stdout.flush()
+        ctypes.CDLL(None).fflush(None)
+        started = time.monotonic()
+        pid = os.fork()
+        if pid == 0:
+            sys.exit(0)
+        _, status = os.waitpid(pid, 0)
+        took = time.monotonic() - started
+        sim.rtcsim_release_parked(0)
+        done(status=status, took=took, returned=returned.wait(10))
+    """, timeout=60)
+    assert r["status"] == 0
+    assert r["took"] < 2  # the exit's 3 s wait for deliveries is not the child's
+    assert r["returned"]
+    assert "still running" not in r.stdout
 
 
 # Calls that need the interpreter, each with what it gives when it finds none to run in: init
@@ -117,12 +159,13 @@ LATE_CALLS = {
 }
 # How the call comes after finalisation has begun: from the __del__ of an object that only a
 # module holds, or of one in a reference cycle that only the collector frees; or from a daemon
-# thread parked inside the engine's initialize and let go once finalisation has begun, or once
-# the interpreter is torn down. Only init looks at the interpreter after an engine call made
-# without the interpreter lock; stagehand35 looks before its programs, with the lock held, which
-# no thread but the finalising one takes once finalisation has begun.
+# thread parked inside the engine's initialize and let go once finalisation has begun, once
+# the interpreter is torn down, or by the host's last exit handler just before finalisation
+# begins. Only init looks at the interpreter after an engine call made without the interpreter
+# lock; stagehand35 looks before its programs, with the lock held, which no thread but the
+# finalising one takes once finalisation has begun.
 LATE_CASES = ([(how, call) for how in ["module-held", "cycle"] for call in LATE_CALLS] +
-              [(how, "init") for how in WHEN])
+              [(how, "init") for how in WHEN + ["last exit handler"]])
 
 
 @pytest.mark.parametrize("how, call", LATE_CASES)
@@ -152,7 +195,40 @@ def test_a_call_made_once_the_host_finalises_starts_no_interpreter(host, how, ca
         elif how == "cycle":
             late = LateCall()
             late.cycle = late
+        elif how == "last exit handler":
+            # The handler lets the parked init go through a call that keeps the GIL, then keeps
+            # it for 0.1 s, within one switch interval: init comes back as finalisation begins.
+            # Objects whose __del__ lets the GIL go give it to the thread then on 3.5 and 3.6.
+            sys.setswitchinterval(1.0)
+            release = ctypes.PyDLL(sim._name).rtcsim_release_parked
+            release.argtypes = [ctypes.c_int]
+            def last_exit_handler():
+                release(0)
+                end = time.monotonic() + 0.1
+                while time.monotonic() < end:
+                    pass
+            atexit.register(last_exit_handler)
+
+            class LetsGilGo:
+                def __init__(self):
+                    self.sleep = time.sleep
+
+                def __del__(self):
+                    self.sleep(0.01)
+
+            holder = types.ModuleType("lets_gil_go")
+            holder.keep = [LetsGilGo() for _ in range(3)]
+            sys.modules[holder.__name__] = holder
+            sim.rtcsim_hold_call(b"initialize")
+            threading.Thread(target=call, args=args, daemon=True).start()
+            assert sim.rtcsim_wait_parked(1, 10000) == 0
         else:
+            if how == "torn down":
+                # On 3.5 and 3.6 the thread then waits for the GIL for ever, harmlessly: the
+                # exit handler waits for init's return (agora_get_connection_state takes the
+                # lock init holds), not for the thread's end.
+                sim.rtcsim_release_at_exit_waits_for.argtypes = [ctypes.c_void_p]
+                sim.rtcsim_release_at_exit_waits_for(ctypes.cast(cd.agora_get_connection_state, ctypes.c_void_p))
             sim.rtcsim_hold_call(b"initialize")
             threading.Thread(target=call, args=args, daemon=True).start()
             assert sim.rtcsim_wait_parked(1, 10000) == 0

@@ -34,11 +34,11 @@ struct Gate {
     int inside = 0;
     bool closed = false;
     unsigned long closedLife = 0;
-    // The lives whose end is watched (Py_AtExit) and whose exit hook is registered.
+    // The life whose end is watched (Py_AtExit), and the one whose exit hook is registered, as
+    // life + 1 (0: none); the latter is read by every delivery without the lock.
     bool watched = false;
     unsigned long watchedLife = 0;
-    bool hooked = false;
-    unsigned long hookedLife = 0;
+    std::atomic<unsigned long> hookedFor{0};
 
     bool ClosedNow() const {
         return (closed && closedLife == currentLife.load()) || !Py_IsInitialized() || interpreter_finalising();
@@ -202,16 +202,18 @@ Entry::~Entry() {
 
 void Entry::HookExit() {
     Gate& g = gate();
+    const unsigned long hookFor = currentLife.load() + 1;
+    if (g.hookedFor.load() == hookFor) {
+        return;
+    }
     {
         // The GIL keeps other deliveries out until the registration lets it go (an import may);
         // the mark set first keeps them from registering a second hook then.
         std::lock_guard<std::mutex> lock(g.mtx);
-        const unsigned long life = currentLife.load();
-        if (g.hooked && g.hookedLife == life) {
+        if (g.hookedFor.load() == hookFor) {
             return;
         }
-        g.hooked = true;
-        g.hookedLife = life;
+        g.hookedFor.store(hookFor);
         WatchLife(g);
     }
     if (!RegisterExitHook()) {

@@ -39,6 +39,9 @@ PyMethodDef firstCallable = {"first_callable", CountFirstCall, METH_VARARGS, nul
 // Runs the host code in a fresh interpreter's __main__ and gives its namespace (borrowed).
 PyObject* StartInterpreter() {
     Py_Initialize();
+#if PY_VERSION_HEX < 0x03070000
+    PyEval_InitThreads();  // an embedding host's part before other threads take the GIL
+#endif
     PyObject* globals = PyModule_GetDict(PyImport_AddModule("__main__"));
     PyObject* folder = PyUnicode_FromString(CALLDECK_LIB_DIR);
     PyDict_SetItemString(globals, "LIB_DIR", folder);

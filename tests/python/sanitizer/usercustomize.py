@@ -2,16 +2,8 @@
 points at the copy in build-asan/pyuser): the leak check runs as the interpreter begins to exit,
 before it ends its threads and tears down its modules. What the interpreter keeps at that point
 (modules, interned texts, the frames of daemon threads) is still reachable, so every leak reported
-is memory that nothing refers to any more. A forked child inherits the exit handler but not the
-threads whose memory it still holds, so the check runs only in the process that registered it."""
+is memory that nothing refers to any more."""
 import atexit
 import ctypes
-import os
 
-
-def _leak_check(pid=os.getpid(), getpid=os.getpid, check=ctypes.CDLL(None).__lsan_do_leak_check):
-    if getpid() == pid:
-        check()
-
-
-atexit.register(_leak_check)
+atexit.register(ctypes.CDLL(None).__lsan_do_leak_check)

@@ -25,23 +25,23 @@ constexpr std::chrono::seconds kExitWait{3};
 // that libcalldeck watched has been torn down. Changed without a lock, by OnInterpreterGone.
 std::atomic<unsigned long> currentLife{0};
 
-// The gate: how many deliveries are inside the interpreter, and for which life it has closed.
-// Never destroyed: a delivery that outlives the exit's wait still passes out through it while
-// the process ends.
+// A life as the gate records it: life + 1, so that 0 stands for none.
+unsigned long Mark(unsigned long life) { return life + 1; }
+
+// The gate: how many deliveries are inside the interpreter, and the lives (as marks) whose exit
+// closed it, whose end is watched (Py_AtExit) and whose exit hook is registered; the last is
+// read by every delivery without the lock. Never destroyed: a delivery that outlives the exit's
+// wait still passes out through it while the process ends.
 struct Gate {
     std::mutex mtx;
     std::condition_variable changed;
     int inside = 0;
-    bool closed = false;
-    unsigned long closedLife = 0;
-    // The life whose end is watched (Py_AtExit), and the one whose exit hook is registered, as
-    // life + 1 (0: none); the latter is read by every delivery without the lock.
-    bool watched = false;
-    unsigned long watchedLife = 0;
+    unsigned long closedFor = 0;
+    unsigned long watchedFor = 0;
     std::atomic<unsigned long> hookedFor{0};
 
     bool ClosedNow() const {
-        return (closed && closedLife == currentLife.load()) || !Py_IsInitialized() || interpreter_finalising();
+        return closedFor == Mark(currentLife.load()) || !Py_IsInitialized() || interpreter_finalising();
     }
 };
 
@@ -72,13 +72,9 @@ void OnInterpreterGone() { currentLife.fetch_add(1); }
 // With the gate's lock held, in a running interpreter: watches its end once. Py_AtExit only
 // appends to the interpreter's list, so it needs no GIL.
 void WatchLife(Gate& g) {
-    const unsigned long life = currentLife.load();
-    if (g.watched && g.watchedLife == life) {
-        return;
-    }
-    if (Py_AtExit(OnInterpreterGone) == 0) {
-        g.watched = true;
-        g.watchedLife = life;
+    const unsigned long mark = Mark(currentLife.load());
+    if (g.watchedFor != mark && Py_AtExit(OnInterpreterGone) == 0) {
+        g.watchedFor = mark;
     }
 }
 
@@ -99,8 +95,7 @@ PyObject* OnInterpreterExit(PyObject* self, PyObject*) {
             int running = 0;
             {
                 std::unique_lock<std::mutex> lock(g.mtx);
-                g.closed = true;
-                g.closedLife = currentLife.load();
+                g.closedFor = Mark(currentLife.load());
                 g.changed.notify_all();
                 g.changed.wait_for(lock, kExitWait, [&] { return g.inside == 0; });
                 running = g.inside;
@@ -202,7 +197,7 @@ Entry::~Entry() {
 
 void Entry::HookExit() {
     Gate& g = gate();
-    const unsigned long hookFor = currentLife.load() + 1;
+    const unsigned long hookFor = Mark(currentLife.load());
     if (g.hookedFor.load() == hookFor) {
         return;
     }

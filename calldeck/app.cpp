@@ -6,7 +6,9 @@
 #include <mutex>
 #include <string>
 
+#include "fork_child.h"
 #include "platform_utils.h"
+#include "py_gate.h"
 #include "smp_socket.h"
 #include "smplog.h"
 
@@ -27,6 +29,7 @@ AgoraApp* AgoraApp::GetApp() {
     if (!app) {
         app = new AgoraApp();
         pApp.store(app, std::memory_order_release);
+        fork_child::at_fork([] { pApp.load(std::memory_order_relaxed)->handler.StartOverInChild(); });
     }
     return app;
 }
@@ -96,7 +99,9 @@ void AgoraApp::Shutdown(bool sync) {
     audioDeviceManager = nullptr;
     mediaEngine.reset();
     SMP_LOG(smplog::SMP_INFO, "Shutdown App, Reset Uid Finished");
-    engine->release(sync);
+    // A delivery that the exit left inside a callable may never return: the engine is not
+    // made to wait for it.
+    engine->release(sync && !py_gate::LeftRunning());
     // The size notices run on threads of their own, which the engine does not wait for.
     if (sync) {
         handler.WaitForSizeNotice();

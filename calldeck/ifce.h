@@ -38,9 +38,9 @@ R failure_value() {
 // The ERROR line of an export that ended by an exception; never throws itself.
 void report_exception(const char* name, const char* what) noexcept;
 
-// Runs body(app) with g_mtx held and passes its result back. The unwind of a thread that the
-// interpreter ends (an export that takes the GIL while the host exits) passes through, with
-// g_mtx released on the way.
+// Runs body(app) with g_mtx held and passes its result back. No export asks for the GIL (the
+// interpreter ends a thread that does once it finalises); should an unwind of that kind come
+// through all the same, it passes, with g_mtx released on the way.
 template <typename R, typename Body>
 R call(const char* name, Body&& body) {
     try {

@@ -4,6 +4,7 @@
 #include "py_handler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,8 @@
 #include "app.h"
 #include "event_args.h"
 #include "platform.h"
+#include "fork_child.h"
+#include "py_gate.h"
 #include "py_guards.h"
 #include "py_runtime.h"
 #include "smp_socket.h"
@@ -88,7 +91,7 @@ void PyAgoraEventHandler::SetPyQtSigCallback(bool python) {
     usePython.store(python);
     {
         std::lock_guard<std::mutex> lock(mtx);
-        noticesDropped = false;
+        notices.stopped = false;
     }
     if (python) {
         py_runtime::Prepare();
@@ -98,25 +101,40 @@ void PyAgoraEventHandler::SetPyQtSigCallback(bool python) {
 void PyAgoraEventHandler::DropSizeNotices() {
     {
         std::lock_guard<std::mutex> lock(mtx);
-        noticesDropped = true;
-        noticesDroppedBelow = noticeTickets;
-        noticeTurn = noticeTickets;
+        notices.stopped = true;
+        notices.firstKept = notices.nextTicket;
+        notices.turn = notices.nextTicket;
         // The host was never told these sizes: the users' next frames announce again.
-        for (const auto& waiting : waitingNotices) {
+        for (const auto& waiting : notices.waiting) {
             auto entry = sourceMap.find(waiting.first);
             if (entry != sourceMap.end()) {
                 entry->second.width = 0;
                 entry->second.height = 0;
             }
         }
-        waitingNotices.clear();
+        notices.waiting.clear();
     }
-    noticeTurnChanged.notify_all();
+    notices.changed.notify_all();
 }
 
 void PyAgoraEventHandler::WaitForSizeNotice() {
     const std::thread::id self = std::this_thread::get_id();
-    py_runtime::WaitWhileOpen([&] { return noticeCalling.load() && noticeCaller.load() != self; });
+    std::unique_lock<std::mutex> lock(mtx);
+    // Nothing tells when the exit closes Python delivery: the wait looks again by itself.
+    while (notices.caller != std::thread::id() && notices.caller != self && !py_gate::Closed()) {
+        notices.changed.wait_for(lock, std::chrono::milliseconds(10));
+    }
+}
+
+void PyAgoraEventHandler::StartOverInChild() {
+    fork_child::renew(mtx);
+    // The parent's notices may have been changing at the fork: their state is left as it was,
+    // never read again.
+    new (&notices) SizeNotices();
+    for (auto& entry : sourceMap) {
+        entry.second.width = 0;
+        entry.second.height = 0;
+    }
 }
 
 void PyAgoraEventHandler::PostQuitMessage() {
@@ -177,16 +195,15 @@ void PyAgoraEventHandler::_CallbackInvokeHelper(const char* eventName, const cha
 void PyAgoraEventHandler::_CallbackInvokeHelperV(const char* eventName, const char* format,
                                                  va_list values) {
     const Registered registered = _FindCallback(eventName);
-    py_runtime::Entry entry;
+    py_gate::Entry entry;
     if (!entry) {
         return;
     }
     py_runtime::EnsureThreadSupport();
     GilGuard gil;
-    entry.HookExit();
     // A callable of an interpreter that has ended is not called, and not reported.
     PyObject* callable = static_cast<PyObject*>(registered.callable);
-    if (!callable || !py_runtime::IsCurrentLife(registered.life)) {
+    if (!callable || registered.life != py_runtime::LifeNow()) {
         return;
     }
     bool delivered = false;
@@ -286,23 +303,23 @@ bool PyAgoraEventHandler::_onPushFrame(unsigned int uid,
 // The new size of info's user in Python mode, with mtx held: the user's waiting notice takes
 // it, or a new notice starts and waits for its turn. False when the notice could not start.
 bool PyAgoraEventHandler::_NoticeInPython(RtcObsInfo& info) {
-    if (noticesDropped) {
+    if (notices.stopped) {
         // Shut down: the size stays untold, so the first frame after the next start-up tells it.
         info.width = 0;
         info.height = 0;
         return true;
     }
     const NoticeSize size{info.width, info.height};
-    auto waiting = waitingNotices.find(info.uid);
-    if (waiting != waitingNotices.end()) {
+    auto waiting = notices.waiting.find(info.uid);
+    if (waiting != notices.waiting.end()) {
         waiting->second = size;
         return true;
     }
     try {
-        waitingNotices.emplace(info.uid, size);
-        std::thread(_onCustomVideoSizeChanged, this, info.uid, noticeTickets).detach();
+        notices.waiting.emplace(info.uid, size);
+        std::thread(_onCustomVideoSizeChanged, this, info.uid, notices.nextTicket).detach();
     } catch (const std::exception& e) {
-        waitingNotices.erase(info.uid);
+        notices.waiting.erase(info.uid);
         if (info.unstartedWidth != size.width || info.unstartedHeight != size.height) {
             info.unstartedWidth = size.width;
             info.unstartedHeight = size.height;
@@ -311,7 +328,7 @@ bool PyAgoraEventHandler::_NoticeInPython(RtcObsInfo& info) {
         }
         return false;
     }
-    ++noticeTickets;
+    ++notices.nextTicket;
     info.unstartedWidth = 0;
     info.unstartedHeight = 0;
     return true;
@@ -325,30 +342,30 @@ class PyAgoraEventHandler::NoticeTurn {
 public:
     NoticeTurn(PyAgoraEventHandler& handler, unsigned int uid, unsigned long long ticket)
         : handler_(handler), ticket_(ticket) {
+        SizeNotices& notices = handler_.notices;
         std::unique_lock<std::mutex> lock(handler_.mtx);
-        handler_.noticeTurnChanged.wait(lock, [&] { return dropped() || its_turn(); });
+        notices.changed.wait(lock, [&] { return dropped() || its_turn(); });
         if (dropped()) {
             return;
         }
-        auto waiting = handler_.waitingNotices.find(uid);
+        auto waiting = notices.waiting.find(uid);
         size_ = waiting->second;
-        handler_.waitingNotices.erase(waiting);
-        handler_.noticeCaller.store(std::this_thread::get_id());
-        handler_.noticeCalling.store(true);
+        notices.waiting.erase(waiting);
+        notices.caller = std::this_thread::get_id();
         taken_ = true;
     }
     ~NoticeTurn() {
         if (!taken_) {
             return;
         }
+        SizeNotices& notices = handler_.notices;
         {
             std::lock_guard<std::mutex> lock(handler_.mtx);
-            handler_.noticeCalling.store(false);
+            notices.caller = std::thread::id();
             // A shut-down during the call has moved the turn on already.
-            handler_.noticeTurn = std::max(handler_.noticeTurn, ticket_ + 1);
+            notices.turn = std::max(notices.turn, ticket_ + 1);
         }
-        handler_.noticeTurnChanged.notify_all();
-        py_runtime::Wake();
+        notices.changed.notify_all();
     }
     NoticeTurn(const NoticeTurn&) = delete;
     NoticeTurn& operator=(const NoticeTurn&) = delete;
@@ -356,8 +373,10 @@ public:
     const NoticeSize& size() const { return size_; }
 
 private:
-    bool dropped() const { return ticket_ < handler_.noticesDroppedBelow; }
-    bool its_turn() const { return ticket_ == handler_.noticeTurn && !handler_.noticeCalling.load(); }
+    bool dropped() const { return ticket_ < handler_.notices.firstKept; }
+    bool its_turn() const {
+        return ticket_ == handler_.notices.turn && handler_.notices.caller == std::thread::id();
+    }
 
     PyAgoraEventHandler& handler_;
     const unsigned long long ticket_;

@@ -71,8 +71,11 @@ public:
     // that a frame starts until the next start-up; their users' next frames are announced again.
     void DropSizeNotices();
     // Waits until a size notice whose call runs has ended, unless it runs on this thread (a
-    // shut-down from its callable) or the host's exit has closed Python delivery.
+    // shut-down from its callable) or Python delivery is closed (the host's exit has begun).
     void WaitForSizeNotice();
+    // In a child forked without exec: none of the parent's notices is in it (their threads are
+    // not), every user's size is untold there, and no parent thread holds the lock.
+    void StartOverInChild();
     // Sends "onQuit" (priority 0, empty data) on the local event socket, in both modes.
     void PostQuitMessage();
 
@@ -125,26 +128,28 @@ private:
     AgoraApp* parentApp = nullptr;
     // Event name to its callable.
     std::map<std::string, Registered, std::less<>> callbackMap;
-    // Guards callbackMap, sourceMap and the size notices; never held while the GIL is awaited
-    // or Python runs.
+    // Guards callbackMap, sourceMap and notices; never held while the GIL is awaited or Python
+    // runs.
     std::mutex mtx;
     std::map<unsigned int, RtcObsInfo> sourceMap;
     std::atomic<bool> usePython{true};
     // Size notices in Python mode, each on a thread of its own, reach the callable one at a
     // time in the order the sizes changed: the routing gives each the next ticket, and a notice
-    // makes its call once the turn has come to its ticket. Until then it waits in
-    // waitingNotices, at most one per user, and a later size of that user replaces the one it
-    // carries, so a slow callable holds back one thread per user, not one per change. A
-    // shut-down drops the notices with a ticket below noticesDroppedBelow, and moves the turn on
-    // to the next new ticket; from then to the next start-up (noticesDropped) none starts.
-    std::map<unsigned int, NoticeSize> waitingNotices;
-    unsigned long long noticeTickets = 0;
-    unsigned long long noticeTurn = 0;
-    unsigned long long noticesDroppedBelow = 0;
-    bool noticesDropped = false;
-    std::condition_variable noticeTurnChanged;
-    // A notice has taken its turn and not yet ended (its end is marked after it lets the GIL go),
-    // and its thread; written under mtx, read by a shut-down that waits for it.
-    std::atomic<bool> noticeCalling{false};
-    std::atomic<std::thread::id> noticeCaller{};
+    // makes its call once the turn has come to its ticket and no other call runs. Until then it
+    // waits in `waiting`, at most one per user, and a later size of that user replaces the one
+    // it carries, so a slow callable holds back one thread per user, not one per change.
+    struct SizeNotices {
+        std::map<unsigned int, NoticeSize> waiting;
+        unsigned long long nextTicket = 0;
+        unsigned long long turn = 0;
+        // A shut-down drops the tickets below this one, and moves the turn on to it.
+        unsigned long long firstKept = 0;
+        // From a shut-down to the next start-up no notice starts.
+        bool stopped = false;
+        // The thread of the notice whose call runs, until it has let the GIL go; none between.
+        std::thread::id caller;
+        // The turn moved on, notices were dropped, or a call ended.
+        std::condition_variable changed;
+    };
+    SizeNotices notices;
 };

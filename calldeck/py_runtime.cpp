@@ -3,13 +3,15 @@
 
 #include "py_runtime.h"
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <unistd.h>
+#include <system_error>
+#include <thread>
 
 #include "platform.h"
+#include "py_gate.h"
 #include "py_guards.h"
 #include "py_lifecycle.h"
 #include "smplog.h"
@@ -17,38 +19,15 @@
 namespace py_runtime {
 namespace {
 
-// How long the exit waits for deliveries still inside the interpreter: a callable that never
-// returns (one that waits for the host's main loop, which has ended) must not hold the exit.
-constexpr std::chrono::seconds kExitWait{3};
+// The name of the mark in the interpreter's sys module.
+constexpr char kLifeMark[] = "_calldeck_life";
 
-// The life of the running interpreter (or of the next one): one more each time an interpreter
-// that libcalldeck watched has been torn down. Changed without a lock, by OnInterpreterGone.
-std::atomic<unsigned long> currentLife{0};
+// The last life given to an interpreter; read and written with the GIL held.
+unsigned long lastLife = 0;
 
-// A life as the gate records it: life + 1, so that 0 stands for none.
-unsigned long Mark(unsigned long life) { return life + 1; }
-
-// The gate: how many deliveries are inside the interpreter, and the lives (as marks) whose exit
-// closed it, whose end is watched (Py_AtExit) and whose exit hook is registered; the last is
-// read by every delivery without the lock. Never destroyed: a delivery that outlives the exit's
-// wait still passes out through it while the process ends.
-struct Gate {
-    std::mutex mtx;
-    std::condition_variable changed;
-    int inside = 0;
-    unsigned long closedFor = 0;
-    unsigned long watchedFor = 0;
-    std::atomic<unsigned long> hookedFor{0};
-
-    bool ClosedNow() const {
-        return closedFor == Mark(currentLife.load()) || !Py_IsInitialized() || interpreter_finalising();
-    }
-};
-
-Gate& gate() {
-    static Gate* const instance = new Gate;
-    return *instance;
-}
+// How often a call waiting for its thread of its own looks whether the interpreter finalises:
+// nothing tells when that begins.
+constexpr std::chrono::milliseconds kLookAgain{10};
 
 bool ThreadSupportReady() {
 #if PY_VERSION_HEX < 0x03090000
@@ -64,70 +43,107 @@ void InitThreadSupport() {
 #endif
 }
 
-// Py_AtExit's, at the very end of a finalisation: the interpreter is gone, and the next one has
-// a life of its own. Takes no lock: a forked child runs it too, and a thread of the parent may
-// have held any lock at the fork.
-void OnInterpreterGone() { currentLife.fetch_add(1); }
+// With the GIL held: the life the running interpreter's mark carries; one without a mark is
+// given the next life when give is true. 0 for none, and for a mark that is not one of ours.
+unsigned long MarkedLife(bool give) {
+    if (PyObject* mark = PySys_GetObject(kLifeMark)) {
+        const unsigned long life = PyLong_AsUnsignedLong(mark);
+        if (PyErr_Occurred()) {
+            PyErr_Clear();
+            return 0;
+        }
+        return life;
+    }
+    if (!give) {
+        return 0;
+    }
+    PyRef mark(PyLong_FromUnsignedLong(lastLife + 1));
+    if (!mark || PySys_SetObject(kLifeMark, mark.get()) != 0) {
+        PyErr_Clear();
+        return 0;
+    }
+    return ++lastLife;
+}
 
-// With the gate's lock held, in a running interpreter: watches its end once. Py_AtExit only
-// appends to the interpreter's list, so it needs no GIL.
-void WatchLife(Gate& g) {
-    const unsigned long mark = Mark(currentLife.load());
-    if (g.watchedFor != mark && Py_AtExit(OnInterpreterGone) == 0) {
-        g.watchedFor = mark;
+// What a call from the interpreter needs done with the GIL held: the interpreter's life, the
+// gate opened for it, and at a start-up in Python mode the exit hook. The result and the hand-back
+// of a thread of its own live here, so that the thread never touches its caller's stack.
+struct CallTask {
+    bool hookExit = false;
+    unsigned long life = 0;
+    std::mutex mtx;
+    std::condition_variable ran;
+    bool finished = false;
+};
+
+void RunWithGil(CallTask& task) {
+    if (interpreter_finalising()) {
+        return;
+    }
+    const unsigned long life = MarkedLife(true);
+    if (life == 0) {
+        return;
+    }
+    py_gate::Open(life);
+    if (task.hookExit) {
+        py_gate::HookExit(life);
+    }
+    task.life = life;
+}
+
+// A thread that holds none of libcalldeck's locks: the interpreter may end it as it asks for the
+// GIL once it finalises, and nothing is left held.
+void RunOnThreadOfItsOwn(std::shared_ptr<CallTask> task) {
+    try {
+        if (Py_IsInitialized() && !interpreter_finalising()) {
+            EnsureThreadSupport();
+            GilGuard gil;
+            RunWithGil(*task);
+        }
+    } catch (...) {
+        // The interpreter ends this thread: that unwind must reach the thread's start, and the
+        // caller stops waiting once the interpreter finalises. Nothing else may escape here.
+        if (platform::current_exception_is_foreign()) throw;
+    }
+    try {
+        std::lock_guard<std::mutex> lock(task->mtx);
+        task->finished = true;
+        task->ran.notify_all();
+    } catch (...) {
+        // Nothing may escape a thread of its own.
     }
 }
 
-// Runs from the interpreter's atexit, before it starts to finalise, on the thread that holds
-// the GIL; the GIL is let go while the deliveries inside finish, for at most kExitWait. Its self
-// is the id of the process that registered it: a forked child inherits the hook with the
-// parent's count of deliveries, and perhaps a lock that a parent thread held at the fork, so
-// there it returns at once, without a line.
-PyObject* OnInterpreterExit(PyObject* self, PyObject*) {
-    if (PyLong_AsLong(self) != static_cast<long>(getpid())) {
-        PyErr_Clear();
-        Py_RETURN_NONE;
+// Runs the task for a call of the host's. A thread that holds the GIL runs it itself. Any other
+// holds libcalldeck's locks, and callshim's, and must never ask for the GIL (the interpreter
+// ends a thread that does once it finalises, and on macOS nothing then gives those locks back):
+// it hands the task to a thread of its own and waits until that has run it, or until the
+// interpreter finalises or is gone.
+unsigned long RunForCall(bool hookExit) {
+    if (!Py_IsInitialized() || interpreter_finalising()) {
+        return 0;
     }
-    {
-        GilRelease release;
-        try {
-            Gate& g = gate();
-            int running = 0;
-            {
-                std::unique_lock<std::mutex> lock(g.mtx);
-                g.closedFor = Mark(currentLife.load());
-                g.changed.notify_all();
-                g.changed.wait_for(lock, kExitWait, [&] { return g.inside == 0; });
-                running = g.inside;
-            }
-            if (running > 0) {
-                SMP_LOG(smplog::SMP_WARN, "Exit: %d event deliveries still running, not waited for", running);
-            }
-        } catch (...) {
-            // Only the lock and the log line can throw; the exit goes on.
-            if (platform::current_exception_is_foreign()) throw;
+    if (PyGILState_Check()) {
+        CallTask task;
+        task.hookExit = hookExit;
+        RunWithGil(task);
+        return task.life;
+    }
+    auto task = std::make_shared<CallTask>();
+    task->hookExit = hookExit;
+    try {
+        std::thread(RunOnThreadOfItsOwn, task).detach();
+    } catch (const std::system_error& e) {
+        SMP_LOG(smplog::SMP_WARN, "Python call not started, nothing kept for the interpreter: %s", e.what());
+        return 0;
+    }
+    std::unique_lock<std::mutex> lock(task->mtx);
+    while (!task->ran.wait_for(lock, kLookAgain, [&] { return task->finished; })) {
+        if (!Py_IsInitialized() || interpreter_finalising()) {
+            return 0;
         }
     }
-    Py_RETURN_NONE;
-}
-
-PyMethodDef exitHookDef = {"calldeck_close_python_delivery", OnInterpreterExit, METH_NOARGS,
-                           nullptr};
-
-// With the GIL held.
-bool RegisterExitHook() {
-    PyRef pid(PyLong_FromLong(static_cast<long>(getpid())));
-    PyRef hook(pid ? PyCFunction_New(&exitHookDef, pid.get()) : nullptr);
-    PyRef atexit(PyImport_ImportModule("atexit"));
-    bool registered = false;
-    if (hook && atexit) {
-        PyRef result(PyObject_CallMethod(atexit.get(), "register", "O", hook.get()));
-        registered = static_cast<bool>(result);
-    }
-    if (!registered) {
-        PyErr_Clear();
-    }
-    return registered;
+    return task->life;
 }
 
 }  // namespace
@@ -143,89 +159,29 @@ void Prepare() {
     if (!initialised) {
         Py_Initialize();
         InitThreadSupport();
+        RunForCall(true);
         // The engine's threads need the GIL; this thread runs no Python of its own.
         PyEval_SaveThread();
-    } else if (!ThreadSupportReady()) {
+        return;
+    }
+    if (!ThreadSupportReady()) {
         InitThreadSupport();
     }
-    // The exit hook is registered by the first delivery, which holds the GIL (Entry::HookExit).
-    Gate& g = gate();
-    std::lock_guard<std::mutex> lock(g.mtx);
-    WatchLife(g);
+    RunForCall(true);
 }
 
 bool CurrentLife(unsigned long* life) {
-    Gate& g = gate();
-    std::lock_guard<std::mutex> lock(g.mtx);
-    if (!Py_IsInitialized() || interpreter_finalising()) {
-        return false;
-    }
-    WatchLife(g);
-    *life = currentLife.load();
-    return true;
+    *life = RunForCall(false);
+    return *life != 0;
 }
 
-bool IsCurrentLife(unsigned long life) { return life == currentLife.load(); }
+unsigned long LifeNow() { return MarkedLife(false); }
 
 void EnsureThreadSupport() {
     if (!ThreadSupportReady()) {
         SMP_LOG(smplog::SMP_INFO, "Py Thread State Not Init! Init Right Now...");
         InitThreadSupport();
     }
-}
-
-Entry::Entry() : open_(false) {
-    Gate& g = gate();
-    std::lock_guard<std::mutex> lock(g.mtx);
-    if (g.ClosedNow()) {
-        return;
-    }
-    ++g.inside;
-    open_ = true;
-}
-
-Entry::~Entry() {
-    if (!open_) {
-        return;
-    }
-    Gate& g = gate();
-    std::lock_guard<std::mutex> lock(g.mtx);
-    if (--g.inside == 0) {
-        g.changed.notify_all();
-    }
-}
-
-void Entry::HookExit() {
-    Gate& g = gate();
-    const unsigned long hookFor = Mark(currentLife.load());
-    if (g.hookedFor.load() == hookFor) {
-        return;
-    }
-    {
-        // The GIL keeps other deliveries out until the registration lets it go (an import may);
-        // the mark set first keeps them from registering a second hook then.
-        std::lock_guard<std::mutex> lock(g.mtx);
-        if (g.hookedFor.load() == hookFor) {
-            return;
-        }
-        g.hookedFor.store(hookFor);
-        WatchLife(g);
-    }
-    if (!RegisterExitHook()) {
-        SMP_LOG(smplog::SMP_WARN, "Python exit hook not registered, events may reach a finalising interpreter");
-    }
-}
-
-void WaitWhileOpen(const std::function<bool()>& busy) {
-    Gate& g = gate();
-    std::unique_lock<std::mutex> lock(g.mtx);
-    g.changed.wait(lock, [&] { return g.ClosedNow() || !busy(); });
-}
-
-void Wake() {
-    Gate& g = gate();
-    std::lock_guard<std::mutex> lock(g.mtx);
-    g.changed.notify_all();
 }
 
 }  // namespace py_runtime

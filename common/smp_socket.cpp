@@ -11,6 +11,7 @@
 
 #include <chrono>
 
+#include "fork_child.h"
 #include "platform.h"
 #include "smplog.h"
 
@@ -18,6 +19,17 @@ int cs = 0;
 std::mutex sendMtx;
 
 namespace {
+
+// In a child forked without exec the connection is its parent's, which the child never writes
+// on (and which it must not keep open, or the host would see no end of it when the parent
+// closes it), and no parent thread is in the middle of a send.
+void StartOverInChild() {
+    fork_child::renew(sendMtx);
+    if (cs > 0) close(cs);
+    cs = 0;
+}
+
+[[maybe_unused]] const bool startsOverInChild = fork_child::at_fork(StartOverInChild);
 
 // Sends all of data, continuing partial sends and sends interrupted by a signal. Gives false on
 // a real failure, with errno set and *sent holding the bytes that went out.

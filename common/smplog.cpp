@@ -4,11 +4,28 @@
 #include <cstdarg>
 #include <sys/stat.h>
 
+#include "fork_child.h"
+
 namespace smplog {
 
 std::mutex sgtInst;
 std::mutex ConsoleHandler::fomtx;
 std::mutex FileHandler::fomtx;
+
+namespace {
+
+// In a child forked without exec a line that a parent thread was writing holds no lock: that
+// thread is not there. The loggers and handlers themselves change only in the host's log set-up
+// calls, never during a fork.
+void StartOverInChild() {
+    fork_child::renew(sgtInst);
+    fork_child::renew(ConsoleHandler::fomtx);
+    fork_child::renew(FileHandler::fomtx);
+}
+
+[[maybe_unused]] const bool startsOverInChild = fork_child::at_fork(StartOverInChild);
+
+}  // namespace
 
 namespace {
 

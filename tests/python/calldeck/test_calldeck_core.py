@@ -396,13 +396,20 @@ class TestPythonDelivery:
     def test_a_size_whose_notice_did_not_start_is_announced_by_its_next_frame(self, run):
         # With the address space limited, no thread starts: the frames' sizes stay unannounced,
         # each written once as not started, and once threads start again the next frame of the
-        # last size announces it. No notice thread has run before, so none left a stack to reuse.
+        # last size announces it. No thread of libcalldeck's has run before, so none left a stack
+        # to reuse: the registration and the start-up are made with the GIL held (PyDLL), which
+        # they then need no thread for.
         r = run("""
             import resource
             seen = []
-            register("onCustomVideoSizeChanged", lambda uid, w, h: seen.append([w, h]))
+            held = C.PyDLL(cd._name)
+            held.push_callback.argtypes = [C.c_char_p, C.py_object]
+            held.agora_init.argtypes = [C.c_char_p, C.c_int]
+            held.agora_init.restype = C.c_bool
+            notice = lambda uid, w, h: seen.append([w, h])
+            held.push_callback(b"onCustomVideoSizeChanged", notice)
             cd.force_log(False)
-            cd.agora_init(b"app", 0)
+            held.agora_init(b"app", 0)
             cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
             with open("/proc/self/status") as f:
                 used = [int(line.split()[1]) * 1024 for line in f if line.startswith("VmSize:")][0]

@@ -49,6 +49,9 @@ void StartOverInChild() {
 
 [[maybe_unused]] const bool startsOverInChild = fork_child::at_fork(StartOverInChild);
 
+// With the gate's lock held.
+bool ClosedLocked(const Gate& g) { return !g.open || !Py_IsInitialized() || interpreter_finalising(); }
+
 // The life whose exit hook is registered; read and written with the GIL held.
 unsigned long hookedLife = 0;
 
@@ -164,13 +167,13 @@ Entry::~Entry() {
 bool Closed() {
     Gate& g = gate();
     std::lock_guard<std::mutex> lock(g.mtx);
-    return !g.open || !Py_IsInitialized() || interpreter_finalising();
+    return ClosedLocked(g);
 }
 
 bool LeftRunning() {
     Gate& g = gate();
     std::lock_guard<std::mutex> lock(g.mtx);
-    return (!g.open && g.inside > 0) || g.leftBehind > 0;
+    return (ClosedLocked(g) && g.inside > 0) || g.leftBehind > 0;
 }
 
 }  // namespace py_gate

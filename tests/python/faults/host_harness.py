@@ -121,9 +121,9 @@ def rtcsim_release_parked_at_exit():
 
 class ExitHookTimer:
     """Times libcalldeck's exit hook between two exit handlers: the one registered here, before
-    init, runs just after the hook; the one that start() registers once a delivery has entered
-    the interpreter (the first delivery registers the hook) runs just before it. The later one
-    hands done() the values given to start() and the time between the two as exit_wait."""
+    init, runs just after the hook; the one that start() registers after init (the first
+    Python-mode init registers the hook) runs just before it. The later one hands done() the
+    values given to start() and the time between the two as exit_wait."""
 
     def __init__(self):
         self.values = {}

@@ -490,6 +490,93 @@ class TestPythonDelivery:
         assert r["returned"] == [640]
         assert r["state"] == -7
 
+    def test_shut_downs_that_drop_a_waiting_notice_leave_no_thread_and_the_size_is_told_later(self, run):
+        # Each round 640 runs in a slow callable and 800 waits behind it when shutdown(1) drops
+        # the 800: the dropped notice's thread must end, and after a new start-up the user's next
+        # frame, still 800, announces it (no frame between resets the size for us).
+        r = run("""
+            calls = []
+            def slow(uid, width, height):
+                calls.append(width)
+                time.sleep(0.2)
+            register("onCustomVideoSizeChanged", slow)
+            def threads():
+                return len(os.listdir("/proc/self/task"))
+            idle = threads()
+            source = obs.capsim_add_rtc_source(b"user-1001")
+            rounds = []
+            for n in range(5):
+                del calls[:]
+                cd.agora_init(b"app", 0)
+                if n == 0:
+                    cd.agora_add_uid_map_obs_source(1001, source)
+                sim.rtcsim_push_render_frame(1001, 640, 2, 0)
+                assert wait_for(lambda: calls == [640])
+                sim.rtcsim_push_render_frame(1001, 800, 2, 0)
+                cd.agora_shutdown(True)
+                cd.agora_init(b"app", 0)
+                sim.rtcsim_push_render_frame(1001, 800, 2, 0)
+                told = wait_for(lambda: len(calls) == 2, 3)
+                cd.agora_shutdown(True)
+                rounds.append(list(calls))
+                if not told:
+                    break
+            wait_for(lambda: threads() == idle, 3)
+            done(rounds=rounds, idle=idle, threads=threads())
+        """)
+        assert r["rounds"] == [[640, 800]] * 5
+        assert r["threads"] == r["idle"]
+
+    def test_shut_down_waits_for_what_the_notice_thread_lets_go_with_the_gil(self, run):
+        # The callable's thread-local object goes, and its __del__ runs, as the notice's thread
+        # state is cleared on letting the GIL go: shutdown(1) must not return before that.
+        r = run("""
+            finished = []
+            class SlowToGo:
+                def __del__(self):
+                    time.sleep(0.3)
+                    finished.append(threading.get_ident())
+            local = threading.local()
+            started = threading.Event()
+            def notice(uid, width, height):
+                local.held = SlowToGo()
+                started.set()
+                time.sleep(0.1)
+            register("onCustomVideoSizeChanged", notice)
+            cd.agora_init(b"app", 0)
+            cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
+            sim.rtcsim_push_render_frame(1001, 640, 2, 0)
+            assert started.wait(10)
+            cd.agora_shutdown(True)
+            at_return = len(finished)
+            wait_for(lambda: finished, 3)
+            done(at_return=at_return, finished=len(finished))
+        """)
+        assert (r["at_return"], r["finished"]) == (1, 1)
+
+    def test_a_notice_after_a_new_start_up_waits_for_the_call_still_running(self, run):
+        # shutdown(0) returns while the 640 call runs; the size after the next start-up gets a
+        # notice of its own, which must not call until that call has ended.
+        r = run("""
+            calls = []
+            def slow(uid, width, height):
+                calls.append(["start", width])
+                time.sleep(0.3)
+                calls.append(["end", width])
+            register("onCustomVideoSizeChanged", slow)
+            cd.agora_init(b"app", 0)
+            cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
+            sim.rtcsim_push_render_frame(1001, 640, 2, 0)
+            assert wait_for(lambda: calls)
+            cd.agora_shutdown(False)
+            cd.agora_init(b"app", 0)
+            sim.rtcsim_push_render_frame(1001, 800, 2, 0)
+            wait_for(lambda: len(calls) == 4, 5)
+            cd.agora_shutdown(True)
+            done(calls=calls)
+        """)
+        assert r["calls"] == [["start", 640], ["end", 640], ["start", 800], ["end", 800]]
+
 def test_null_event_name_or_callable_is_ignored(run):
     r = run("""
         raw_push = C.CFUNCTYPE(None, C.c_char_p, C.c_void_p)(("push_callback", cd))

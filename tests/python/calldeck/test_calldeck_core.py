@@ -314,7 +314,7 @@ class TestPythonDelivery:
         assert len(r["calls"]) == 2
 
     def test_raising_callable_is_logged_once_and_later_events_still_arrive(self, run):
-        r = run(self.BODY % """
+        r = run((self.BODY % """
         failed = []
         def flaky(*args):
             if not failed:
@@ -322,7 +322,7 @@ class TestPythonDelivery:
                 raise RuntimeError("flaky")
             notice(*args)
         register("onCustomVideoSizeChanged", flaky)
-        """.replace("len(calls) >= 2", "len(calls) >= 1"))
+        """).replace("len(calls) >= 2", "len(calls) >= 1"))
         warnings = [m for lv, m in r["log"] if lv == "WARN"]
         assert warnings == ["Error Occur at Py_onCustomVideoSizeChanged Callback."]
         assert len(r["calls"]) == 1

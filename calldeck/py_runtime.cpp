@@ -117,8 +117,8 @@ void RunOnThreadOfItsOwn(std::shared_ptr<CallTask> task) {
 // Runs the task for a call of the host's. A thread that holds the GIL runs it itself. Any other
 // holds libcalldeck's locks, and callshim's, and must never ask for the GIL (the interpreter
 // ends a thread that does once it finalises, and on macOS nothing then gives those locks back):
-// it hands the task to a thread of its own and waits until that has run it, or until the
-// interpreter finalises or is gone.
+// it hands the task to a thread of its own and waits until that has run it and ended, or until
+// the interpreter finalises or is gone, when the thread is left to its fate.
 unsigned long RunForCall(bool hookExit) {
     if (!Py_IsInitialized() || interpreter_finalising()) {
         return 0;
@@ -131,19 +131,28 @@ unsigned long RunForCall(bool hookExit) {
     }
     auto task = std::make_shared<CallTask>();
     task->hookExit = hookExit;
+    std::thread runner;
     try {
-        std::thread(RunOnThreadOfItsOwn, task).detach();
+        runner = std::thread(RunOnThreadOfItsOwn, task);
     } catch (const std::system_error& e) {
         SMP_LOG(smplog::SMP_WARN, "Python call not started, nothing kept for the interpreter: %s", e.what());
         return 0;
     }
-    std::unique_lock<std::mutex> lock(task->mtx);
-    while (!task->ran.wait_for(lock, kLookAgain, [&] { return task->finished; })) {
-        if (!Py_IsInitialized() || interpreter_finalising()) {
-            return 0;
+    bool ran = false;
+    {
+        std::unique_lock<std::mutex> lock(task->mtx);
+        while (!(ran = task->ran.wait_for(lock, kLookAgain, [&] { return task->finished; }))) {
+            if (!Py_IsInitialized() || interpreter_finalising()) {
+                break;
+            }
         }
     }
-    return task->life;
+    if (ran) {
+        runner.join();
+        return task->life;
+    }
+    runner.detach();
+    return 0;
 }
 
 }  // namespace

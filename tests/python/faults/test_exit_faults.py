@@ -112,7 +112,8 @@ def test_shutdown_waiting_on_a_size_notice_made_at_exit_lets_a_finalising_call_t
         import atexit
         init_by = %r
         callbacks = [["onCustomVideoSizeChanged", lambda *a: sim.rtcsim_park()]]
-        say = lambda line: os.write(1, (line + "\\n").encode())
+        def say(line, write=os.write):  # its own write: __main__'s globals may be cleared by then
+            write(1, (line + "\\n").encode())
 
         class LateCall:
             # Everything __del__ uses is its own: module globals may be cleared by then.

@@ -93,12 +93,18 @@ def test_first_delivery_made_by_an_exit_handler_is_waited_for(host):
     # whose callable is still running when the handler returns.
     r = host("""
         import atexit
+        entered = threading.Event()
         def joined(*args):
+            entered.set()
             time.sleep(0.5)
-            done(finished=True)
+            done(entered=True, finished=True)
+        def on_exit():
+            callshim.join_channel("", "room", "", 1)
+            done(entered=entered.wait(5))
         init_call(0, [["onJoinChannelSuccess", joined]])
-        atexit.register(lambda: callshim.join_channel("", "room", "", 1))
+        atexit.register(on_exit)
     """, timeout=60)
+    assert r["entered"]
     assert r.result.get("finished")
     assert "still running" not in r.stdout
 

@@ -2,6 +2,7 @@
 and gives back the process and what the body handed to done()."""
 import json
 import os
+import subprocess
 import sys
 import textwrap
 
@@ -25,10 +26,18 @@ class Run:
         return self.result[key]
 
 
+def _text(output):
+    # What a timed-out child wrote comes as bytes, whatever the run's text mode.
+    if isinstance(output, bytes):
+        return output.decode("utf-8", "replace")
+    return output or ""
+
+
 @pytest.fixture
 def host(child, tmp_path):
     """host(body, returncode=0, **run_child options) -> Run; fails when the child's exit status
-    is not returncode."""
+    is not returncode, or when it has not ended within the timeout, with what it wrote till then
+    (where it hangs)."""
     result_file = tmp_path / "result.json"
 
     def run(body, returncode=0, **kwargs):
@@ -36,7 +45,14 @@ def host(child, tmp_path):
             result_file.unlink()
         env = dict(kwargs.pop("env", {}) or {})
         env["CALLDECK_RESULT"] = str(result_file)
-        proc = child(PRELUDE + textwrap.dedent(body), env=env, **kwargs)
+        try:
+            proc = child(PRELUDE + textwrap.dedent(body), env=env, **kwargs)
+            hang = None
+        except subprocess.TimeoutExpired as timed_out:
+            hang = timed_out
+        if hang is not None:
+            pytest.fail("no end within %ss\nstdout:\n%s\nstderr:\n%s" % (
+                hang.timeout, _text(hang.stdout)[-3000:], _text(hang.stderr)[-3000:]))
         assert proc.returncode == returncode, proc.stderr[-3000:] + proc.stdout[-3000:]
         result = json.loads(result_file.read_text()) if result_file.exists() else {}
         return Run(proc, result)

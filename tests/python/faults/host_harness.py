@@ -23,11 +23,10 @@ import stagehand35  # noqa: E402
 REMOTE = 9
 
 
-def start_call(port, callbacks=(), fps=120, width=64, height=36):
+def init_call(port, callbacks=()):
     """Loads both modules, registers the callbacks ([event name, callable] pairs), hands the
-    output function and a source for the remote user to the RTC side, starts the engine on port
-    (0: Python mode), joins a channel and lets the remote user's frames flow on the engine's
-    video thread. Gives the source's address."""
+    output function and a source for the remote user to the RTC side and starts the engine on
+    port (0: Python mode), with no event yet. Gives the source's address."""
     assert callshim.load(0) == 1
     assert stagehand35.load() == 0
     callshim.register_callback([list(pair) for pair in callbacks])
@@ -36,8 +35,19 @@ def start_call(port, callbacks=(), fps=120, width=64, height=36):
     callshim.set_output_frame_func(stagehand35.get_output_frame_func())
     callshim.add_uid_source(REMOTE, source)
     assert callshim.init("app", port) == 1
+    return source
+
+
+def join_call(fps=120, width=64, height=36):
+    """Joins a channel and lets the remote user's frames flow on the engine's video thread."""
     assert callshim.join_channel("", "room", "", 1) == 0
     assert sim.rtcsim_add_remote_user(REMOTE, width, height, fps) == 0
+
+
+def start_call(port, callbacks=(), fps=120, width=64, height=36):
+    """init_call, then join_call. Gives the source's address."""
+    source = init_call(port, callbacks)
+    join_call(fps, width, height)
     return source
 
 

@@ -1,8 +1,11 @@
 """A host that exits while its threads are still busy inside the modules: a daemon thread in a
 callshim call or a stagehand35 program when the interpreter finalises, event and size-notice
-callables that have not returned when the exit begins, an exit handler that shuts the engine
-down, a forked child's exit, and calls made only once the interpreter finalises. Each exit ends
-with status 0, without a crash and within the exit's bound.
+callables that have not returned when the exit begins, exit handlers that shut the engine down
+or make its events (the first Python-mode init included), a forked child's exit, and calls made
+only once the interpreter finalises. Each exit ends with status 0, without a crash and within
+the exit's bound. An exit handler registered after the first Python-mode init runs before
+libcalldeck's exit hook: the events it causes reach their callables, and the exit waits for
+them.
 
 The parked threads wait inside a stand-in until finalisation has begun, or until it has torn
 the interpreter down (release_when), so they come back for the interpreter lock only then."""
@@ -51,20 +54,27 @@ def test_daemon_thread_back_inside_a_stagehand35_program_while_the_host_finalise
 @pytest.mark.parametrize("registered", ["before init", "after init"])
 def test_exit_handler_that_shuts_the_engine_down_returns(host, registered):
     # Registered before init, the handler runs after libcalldeck's own exit hook has closed
-    # Python delivery; after init, before it.
+    # Python delivery. Registered after init (before any event), it runs before the hook, so the
+    # event its leave_channel causes still reaches its callable.
     r = host("""
         import atexit
         registered = %r
+        left = threading.Event()
         def on_exit():
+            if registered == "after init":
+                callshim.leave_channel()
+                left.wait(5)
             callshim.shutdown(1)
-            done(returned=True, state=callshim.get_connection_state())
+            done(returned=True, state=callshim.get_connection_state(), left=left.is_set())
         if registered == "before init":
             atexit.register(on_exit)
         seen = []
-        start_call(0, [["onUserJoined", lambda *a: seen.append(a)],
-                       ["onCustomVideoSizeChanged", lambda *a: seen.append(a)]])
+        init_call(0, [["onUserJoined", lambda *a: seen.append(a)],
+                      ["onCustomVideoSizeChanged", lambda *a: seen.append(a)],
+                      ["onLeaveChannel", lambda *a: left.set()]])
         if registered == "after init":
             atexit.register(on_exit)
+        join_call()
         def poll():
             while True:
                 callshim.get_connection_state()
@@ -74,6 +84,79 @@ def test_exit_handler_that_shuts_the_engine_down_returns(host, registered):
     """ % registered, timeout=60)
     assert r["returned"]
     assert r["state"] == -7  # the engine is stopped
+    if registered == "after init":
+        assert r["left"]
+
+
+def test_first_delivery_made_by_an_exit_handler_is_waited_for(host):
+    # Init made no event: the join in the exit handler makes the interpreter's first delivery,
+    # whose callable is still running when the handler returns.
+    r = host("""
+        import atexit
+        entered = threading.Event()
+        def joined(*args):
+            entered.set()
+            time.sleep(0.5)
+            done(entered=True, finished=True)
+        def on_exit():
+            callshim.join_channel("", "room", "", 1)
+            done(entered=entered.wait(5))
+        init_call(0, [["onJoinChannelSuccess", joined]])
+        atexit.register(on_exit)
+    """, timeout=60)
+    assert r["entered"]
+    assert r.result.get("finished")
+    assert "still running" not in r.stdout
+
+
+@pytest.mark.parametrize("init_by", ["body", "exit handler"])
+def test_shutdown_waiting_on_a_size_notice_made_at_exit_lets_a_finalising_call_through(host, init_by):
+    # An exit handler joins, so the size notice is made once the exit has begun; its callable
+    # never returns. A daemon thread's shutdown(1) waits for the notice while the host finalises,
+    # and an object that only finalisation drops makes a call that takes libcalldeck's lock.
+    r = host("""
+        import atexit
+        init_by = %r
+        callbacks = [["onCustomVideoSizeChanged", lambda *a: sim.rtcsim_park()]]
+        def say(line, write=os.write):  # its own write: __main__'s globals may be cleared by then
+            write(1, (line + "\\n").encode())
+
+        class LateCall:
+            # Everything __del__ uses is its own: module globals may be cleared by then.
+            def __init__(self):
+                self.call, self.say, self.finalizing = callshim.get_connection_state, say, sys.is_finalizing
+
+            def __del__(self):
+                self.say("late call: finalizing %%r" %% self.finalizing())
+                self.say("late call: result %%r" %% self.call())
+
+        def shut_down():
+            say("shutdown(1): waiting")
+            callshim.shutdown(1)
+            say("shutdown(1): returned")
+
+        def on_exit():
+            if init_by == "exit handler":
+                start_call(0, callbacks)
+            else:
+                join_call()
+            say("exit handler: notice parked %%r" %% (sim.rtcsim_wait_parked(1, 10000) == 0))
+            threading.Thread(target=shut_down, daemon=True).start()
+            time.sleep(0.2)
+            done(handler_returned=True)
+            say("exit handler: returns")
+
+        if init_by == "body":
+            init_call(0, callbacks)
+        atexit.register(on_exit)
+        holder = types.ModuleType("late_call")
+        holder.keep = LateCall()
+        sys.modules[holder.__name__] = holder
+    """ % init_by, timeout=60)
+    assert r["handler_returned"]
+    assert "exit handler: notice parked True\n" in r.stdout
+    assert "late call: finalizing True\n" in r.stdout
+    assert "late call: result " in r.stdout
 
 
 @pytest.mark.parametrize("when", WHEN)
@@ -107,18 +190,20 @@ def test_exit_after_shutdown_without_waiting_does_not_wait_for_a_callable_that_n
     assert_exit_waited_its_bound(r)
 
 
-def test_exit_handler_shut_down_waits_for_no_size_notice_once_the_exit_has_begun(host):
+@pytest.mark.parametrize("event", ["onCustomVideoSizeChanged", "onUserJoined"])
+def test_exit_handler_shut_down_waits_for_no_callable_once_the_exit_has_begun(host, event):
     # Registered before init, the handler runs once libcalldeck's exit hook has closed Python
-    # delivery and waited its bound; the size notice's callable never returns.
+    # delivery and waited its bound; the callable, of a size notice or of an engine event on the
+    # engine's own thread, never returns.
     r = host("""
         import atexit
         def on_exit():
             callshim.shutdown(1)
             done(returned=True, state=callshim.get_connection_state())
         atexit.register(on_exit)
-        start_call(0, [["onCustomVideoSizeChanged", lambda *a: sim.rtcsim_park()]])
+        start_call(0, [[%r, lambda *a: sim.rtcsim_park()]])
         assert sim.rtcsim_wait_parked(1, 10000) == 0
-    """, timeout=60)
+    """ % event, timeout=60)
     assert r["returned"]
     assert r["state"] == -7
 

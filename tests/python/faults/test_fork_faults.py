@@ -26,7 +26,8 @@ class Children:
         self.bound = bound
         self.deadlines = {}
         self.status = {}  # pid: exit status, or None for a child that was killed
-        self.libc_fflush = ctypes.CDLL(None).fflush
+        libc = ctypes.CDLL(None)
+        self.libc_fflush, self.libc_prctl = libc.fflush, libc.prctl
 
     def fork(self):
         # Output still buffered at the fork would be written twice.
@@ -34,7 +35,10 @@ class Children:
         sys.stderr.flush()
         self.libc_fflush(None)
         pid = os.fork()
-        if pid:
+        if pid == 0:
+            # A host that dies (a failed check, its own timeout) takes its children along.
+            self.libc_prctl(1, int(signal.SIGKILL))  # PR_SET_PDEATHSIG
+        else:
             self.deadlines[pid] = time.monotonic() + self.bound
         return pid
 
@@ -173,12 +177,16 @@ def test_a_forked_childs_exit_waits_for_its_own_callable(host, tmp_path):
 
 
 def test_children_forked_under_an_event_flood_run_calls_that_stay_out_of_the_engine(host):
-    # Engine threads deliver events and size notices, log and hold the event handler's lock
-    # all through the forks; no parent thread is inside a callshim call at a fork.
+    # All through the forks, engine threads deliver events, size notices and 500 frames a
+    # second, logging and holding the event handler's lock; the forks start once events and
+    # notices of several sizes have come. No parent thread is inside a callshim call at a fork.
     r = host(forking("""
+        widths = []
         start_call(0, [["onUserJoined", lambda uid, elapsed: None],
-                       ["onCustomVideoSizeChanged", lambda uid, width, height: None]])
+                       ["onCustomVideoSizeChanged", lambda uid, width, height: widths.append(width)]],
+                   fps=500)
         flood = Flood()
+        assert wait_for(lambda: sum(flood.fired) > 1000 and len(set(widths)) > 1, 10)
         children = Children(bound=10)
 
         def child():
@@ -192,9 +200,9 @@ def test_children_forked_under_an_event_flood_run_calls_that_stay_out_of_the_eng
                 time.sleep(0.001)
             if children.fork() == 0:
                 in_child(child)
+            time.sleep(0.002)  # the engine's threads go on between forks
         statuses = children.reap()
         fired = flood.stop()
         done(hung=children.hung(), failed=sorted(s for s in statuses.values() if s), fired=fired)
     """), timeout=120)
-    assert r["fired"] > 0
     assert (r["hung"], r["failed"]) == (0, [])

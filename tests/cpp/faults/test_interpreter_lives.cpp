@@ -122,7 +122,7 @@ std::vector<LogLine> Warnings() {
 // until events have arrived, odd ones keep it from their start to their end, so that events
 // wait for it while the interpreter starts, runs and finalises.
 TEST(InterpreterLives, AnEngineLeftRunningOutlivesTenRestartsWhileEventsArrive) {
-    Watchdog watchdog(std::chrono::seconds(120));
+    Watchdog watchdog(std::chrono::seconds(60));
     LogCapture::Get();
     rtcsim_set_auto(0);
     constexpr int kRestarts = 10;

@@ -10,12 +10,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,40 +21,13 @@
 #include "event_wire.h"
 #include "ifce.h"
 #include "rtcsim.h"
+#include "watchdog.h"
 
 namespace {
 
 using eventwire::Listener;
 using eventwire::CountingOutput;
 using eventwire::pushedFrames;
-
-// Ends the process when the test has not finished in time, so that a hang fails the run.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : thread_([this, limit] {
-              std::unique_lock<std::mutex> lock(mtx_);
-              if (!cv_.wait_for(lock, limit, [this] { return done_; })) {
-                  std::fprintf(stderr, "watchdog: no end after %lld s, a hang\n",
-                               static_cast<long long>(limit.count()));
-                  std::abort();
-              }
-          }) {}
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> lock(mtx_);
-            done_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mtx_;
-    std::condition_variable cv_;
-    bool done_ = false;
-    std::thread thread_;
-};
 
 // The event names of every whole message of one connection; a torn or malformed one fails.
 std::vector<std::string> EventNames(const std::string& bytes) {
@@ -85,6 +54,9 @@ resized = checker("onCustomVideoSizeChanged", 3)
 TEST(RestartCycles, BothModesWhileEngineAndHostThreadsWork) {
     Watchdog watchdog(std::chrono::seconds(300));
     Py_Initialize();
+#if PY_VERSION_HEX < 0x03070000
+    PyEval_InitThreads();  // an embedding host's part before other threads take the GIL
+#endif
     PyObject* main = PyImport_AddModule("__main__");
     PyObject* globals = PyModule_GetDict(main);
     PyObject* ran = PyRun_String(kCallables, Py_file_input, globals, globals);

@@ -1,0 +1,349 @@
+// A C host that runs interpreters one after the other (Py_Initialize ... Py_FinalizeEx, then
+// Py_Initialize again), each test in a process of its own. Whatever the host does around the
+// restarts, libcalldeck must not crash or hang, must give a later interpreter only its own
+// callables, must log no false line, and must leave the host's own Py_AtExit functions alone.
+// Events are fired with rtcsim_fire from threads that do not hold the GIL; rtcsim_fire returns
+// once the handler has returned.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ifce.h"
+#include "log_capture.h"
+#include "rtcsim.h"
+#include "watchdog.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void StartInterpreter() {
+    Py_Initialize();
+#if PY_VERSION_HEX < 0x03070000
+    PyEval_InitThreads();  // an embedding host's part before other threads take the GIL
+#endif
+}
+
+// Runs code in __main__ and gives its namespace (borrowed).
+PyObject* RunInMain(const char* code) {
+    PyObject* globals = PyModule_GetDict(PyImport_AddModule("__main__"));
+    PyObject* ran = PyRun_String(code, Py_file_input, globals, globals);
+    if (!ran) PyErr_Print();
+    Py_XDECREF(ran);
+    return globals;
+}
+
+std::string Text(PyObject* object) {
+    PyObject* repr = object ? PyObject_Repr(object) : nullptr;
+    std::string text = repr ? PyUnicode_AsUTF8(repr) : "<no repr>";
+    Py_XDECREF(repr);
+    return text;
+}
+
+// A Python callable that keeps its calls, for the interpreter that defines it.
+constexpr const char* kJoined = R"(
+calls = []
+def joined(*args):
+    calls.append(args)
+)";
+
+// Registers a callable with the GIL let go, as callshim lets it go; push_callback keeps the
+// reference for good.
+void Register(const char* event, PyObject* callable) {
+    Py_INCREF(callable);
+    PyThreadState* state = PyEval_SaveThread();
+    push_callback(event, callable);
+    PyEval_RestoreThread(state);
+}
+
+// Python-mode start-up, one event and a shut-down, with the GIL let go.
+void FireInPythonMode(const char* args) {
+    PyThreadState* state = PyEval_SaveThread();
+    EXPECT_TRUE(agora_init("interpreter-lives", 0));
+    EXPECT_EQ(rtcsim_fire("onUserJoined", args), 0);
+    agora_shutdown(true);
+    PyEval_RestoreThread(state);
+}
+
+// C callables tagged with the interpreter they were made in (their self), so that a call from a
+// later interpreter shows here whatever state the dead one left them in.
+std::atomic<long> currentTag{0};
+std::atomic<int> ownCalls{0};
+std::atomic<int> strayCalls{0};
+PyObject* CountTaggedCall(PyObject* self, PyObject*) {
+    if (PyLong_AsLong(self) == currentTag.load()) {
+        ++ownCalls;
+    } else {
+        ++strayCalls;
+    }
+    Py_RETURN_NONE;
+}
+PyMethodDef taggedDef = {"tagged_callable", CountTaggedCall, METH_VARARGS, nullptr};
+
+// A new callable of the running interpreter, tagged tag, which becomes the current tag.
+PyObject* NewTaggedCallable(long tag) {
+    currentTag = tag;
+    ownCalls = 0;
+    PyObject* self = PyLong_FromLong(tag);
+    PyObject* callable = PyCFunction_New(&taggedDef, self);
+    Py_DECREF(self);
+    return callable;
+}
+
+// The host's own exit functions.
+std::atomic<int> hostExitsRun{0};
+void CountHostExit() { ++hostExitsRun; }
+
+// The lines of WARN level and above logged since the last Take. A Python-mode shut-down's quit
+// message finds no connection and says so: that line is true, and left out.
+std::vector<LogLine> Warnings() {
+    std::vector<LogLine> warnings;
+    for (const LogLine& line : LogCapture::Get().Take()) {
+        const bool unsentQuit = line.text.rfind("Size not match, sent(0)", 0) == 0 &&
+                                line.text.find("\"fn\":\"onQuit\"") != std::string::npos;
+        if (line.level >= smplog::SMP_WARN && !unsentQuit) warnings.push_back(line);
+    }
+    return warnings;
+}
+
+// The host starts the engine in Python mode in its first interpreter and never shuts it down
+// while it restarts; a host thread fires events all along, also while an interpreter starts or
+// finalises and between two of them. No callable is ever registered. Even lives let the GIL go
+// until events have arrived, odd ones keep it from their start to their end, so that events
+// wait for it while the interpreter starts, runs and finalises.
+TEST(InterpreterLives, AnEngineLeftRunningOutlivesTenRestartsWhileEventsArrive) {
+    Watchdog watchdog(std::chrono::seconds(60));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    constexpr int kRestarts = 10;
+
+    StartInterpreter();
+    PyThreadState* mainThread = PyEval_SaveThread();
+    ASSERT_TRUE(agora_init("interpreter-lives", 0));
+    std::atomic<bool> firing{true};
+    std::atomic<long> fired{0};
+    std::atomic<long> failed{0};
+    std::thread host([&] {
+        while (firing) {
+            ++(rtcsim_fire("onUserJoined", "[7, 8]") == 0 ? fired : failed);
+        }
+    });
+    for (int life = 0; life <= kRestarts; ++life) {
+        const bool letsGilGo = life % 2 == 0;
+        if (life > 0) {
+            StartInterpreter();
+            if (letsGilGo) mainThread = PyEval_SaveThread();
+        }
+        if (letsGilGo) {
+            const long before = fired.load() + failed.load();
+            while (fired.load() + failed.load() < before + 200) std::this_thread::yield();
+            PyEval_RestoreThread(mainThread);
+        }
+        RunInMain("total = sum(range(100000))");
+        EXPECT_EQ(Py_FinalizeEx(), 0) << "life " << life;
+    }
+    firing = false;
+    host.join();
+    agora_shutdown(true);
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
+// Races between a host thread that registers its own exit functions, holding the GIL as a
+// host's C code does, and libcalldeck's first call in that interpreter from another thread that
+// has let the GIL go, one race in each interpreter: a registration of the host's must never get
+// lost, and each interpreter's event reaches the callable registered there, never one of an
+// earlier interpreter.
+TEST(InterpreterLives, HostExitFunctionsRegisteredWhileLibcalldeckIsFirstCalledAllRun) {
+    Watchdog watchdog(std::chrono::seconds(120));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    constexpr int kRaces = 150;
+    constexpr int kHostExits = 24;
+    // The host's registrations begin at a random moment within the time the first call took in
+    // the last race of its kind (agora_init first, push_callback first), so that they meet
+    // whatever that call does in the interpreter, wherever in the call it does it.
+    long long firstCallNs[2] = {50000, 2000};
+    std::mt19937_64 random(7);
+
+    std::vector<std::string> wrong;
+    for (int race = 0; race < kRaces; ++race) {
+        const int kind = race % 2;  // 1: push_callback first, 0: agora_init first
+        StartInterpreter();
+        PyObject* callable = NewTaggedCallable(race);  // kept by push_callback for good
+        strayCalls = 0;
+        hostExitsRun = 0;
+        PyThreadState* mainThread = PyEval_SaveThread();
+
+        const std::chrono::nanoseconds delay(
+            std::uniform_int_distribution<long long>(0, firstCallNs[kind])(random));
+        std::atomic<int> ready{0};
+        std::atomic<bool> go{false};
+        Clock::time_point goTime;
+        int registered = 0;
+        std::thread hostCode([&] {
+            PyGILState_STATE gil = PyGILState_Ensure();
+            ++ready;
+            while (!go) {
+            }
+            while (Clock::now() < goTime + delay) {
+            }
+            for (int n = 0; n < kHostExits; ++n) {
+                registered += Py_AtExit(CountHostExit) == 0;
+                for (volatile int pause = 0; pause < 100; ++pause) {
+                }
+            }
+            PyGILState_Release(gil);
+        });
+        std::thread firstCall([&] {
+            ++ready;
+            while (!go) {
+            }
+            if (kind == 1) push_callback("onUserJoined", callable);
+            const bool started = agora_init("interpreter-lives", 0);
+            if (kind == 0) push_callback("onUserJoined", callable);
+            firstCallNs[kind] = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    Clock::now() - goTime).count();
+            EXPECT_TRUE(started);
+        });
+        while (ready < 2) {
+        }
+        goTime = Clock::now();
+        go = true;
+        hostCode.join();
+        firstCall.join();
+        EXPECT_EQ(rtcsim_fire("onUserJoined", "[7, 8]"), 0);
+        agora_shutdown(true);
+
+        PyEval_RestoreThread(mainThread);
+        EXPECT_EQ(Py_FinalizeEx(), 0);
+        if (hostExitsRun != registered || ownCalls != 1 || strayCalls != 0) {
+            wrong.push_back("race " + std::to_string(race) + ": " + std::to_string(hostExitsRun) +
+                            " of " + std::to_string(registered) + " host exit functions ran, " +
+                            std::to_string(ownCalls) + " call(s) of its callable, " +
+                            std::to_string(strayCalls) + " of an earlier one");
+        }
+    }
+    // Once one race has gone wrong, later ones may follow from it: the first few tell.
+    std::string first;
+    for (size_t n = 0; n < wrong.size() && n < 3; ++n) first += "\n  " + wrong[n];
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << kRaces << " races went wrong:" << first;
+    EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
+// The host fills every slot of Py_AtExit in its first interpreter, which registers a callable
+// and, in one row, takes events with it. The second registers a callable of its own under the
+// same name: only that one is called there, with its event's tuple.
+class FullExitSlots : public testing::TestWithParam<bool> {};
+
+TEST_P(FullExitSlots, TheNextInterpreterGetsOnlyItsOwnCallable) {
+    const bool firstTookEvents = GetParam();
+    Watchdog watchdog(std::chrono::seconds(60));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+
+    StartInterpreter();
+    hostExitsRun = 0;
+    int filled = 0;
+    while (filled < 1000 && Py_AtExit(CountHostExit) == 0) ++filled;
+    ASSERT_LT(filled, 1000) << "Py_AtExit never answered -1";
+    PyObject* first = NewTaggedCallable(0);
+    Register("onUserJoined", first);
+    Py_DECREF(first);
+    if (firstTookEvents) {
+        FireInPythonMode("[7, 8]");
+        EXPECT_EQ(ownCalls, 1);
+    }
+    ASSERT_EQ(Py_FinalizeEx(), 0);
+    EXPECT_EQ(hostExitsRun, filled);
+
+    currentTag = 1;  // the first's callable is stray from here on
+    strayCalls = 0;
+    StartInterpreter();
+    PyObject* globals = RunInMain(kJoined);
+    Register("onUserJoined", PyDict_GetItemString(globals, "joined"));
+    FireInPythonMode("[7, 9]");
+    EXPECT_EQ(strayCalls, 0) << "the first interpreter's callable was called in the second";
+    EXPECT_EQ(Text(PyDict_GetItemString(globals, "calls")), "[(7, 9)]");
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+    EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstInterpreter, FullExitSlots, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TookEvents" : "NeverChosePythonMode";
+                         });
+
+// What the stuck callable waits on. Never destroyed: the process's exit must not tear it down
+// under the thread that waits.
+struct Never {
+    std::mutex mtx;
+    std::condition_variable cv;
+};
+Never* const never = new Never;
+std::atomic<bool> stuckEntered{false};
+
+// Lets the GIL go and never returns: its interpreter is finalised meanwhile, and it must never
+// come back into it.
+PyObject* BlockForEver(PyObject*, PyObject*) {
+    PyEval_SaveThread();
+    stuckEntered = true;
+    std::unique_lock<std::mutex> lock(never->mtx);
+    never->cv.wait(lock, [] { return false; });
+    Py_RETURN_NONE;
+}
+PyMethodDef stuckDef = {"stuck_callable", BlockForEver, METH_VARARGS, nullptr};
+
+// A delivery of the first interpreter that never returns is the first's exit's business alone:
+// that exit waits for it and logs it, the second's exit neither waits nor logs.
+TEST(InterpreterLives, ADeliveryStuckInAFinalisedInterpreterDoesNotHoldTheNextExit) {
+    // Never destroyed, so that it also ends a process whose exit hangs on the stuck threads.
+    static Watchdog* const watchdog = new Watchdog(std::chrono::seconds(60));
+    (void)watchdog;
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+
+    StartInterpreter();
+    PyObject* stuck = PyCFunction_New(&stuckDef, nullptr);
+    Register("onUserJoined", stuck);
+    Py_DECREF(stuck);
+    PyThreadState* mainThread = PyEval_SaveThread();
+    ASSERT_TRUE(agora_init("interpreter-lives", 0));
+    // Its rtcsim_fire never returns either; the thread is left to the process's end.
+    std::thread([] { rtcsim_fire("onUserJoined", "[7, 8]"); }).detach();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+    while (!stuckEntered && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(stuckEntered) << "the event never reached the callable";
+    // The engine's callback thread is the stuck one: a synchronous release would wait for it.
+    agora_shutdown(false);
+    PyEval_RestoreThread(mainThread);
+    LogCapture::Get().Take();
+    ASSERT_EQ(Py_FinalizeEx(), 0);
+    const LogLine notWaited{smplog::SMP_WARN, "Exit: 1 event deliveries still running, not waited for"};
+    EXPECT_EQ(Warnings(), std::vector<LogLine>{notWaited});
+
+    StartInterpreter();
+    PyObject* globals = RunInMain(kJoined);
+    Register("onUserJoined", PyDict_GetItemString(globals, "joined"));
+    FireInPythonMode("[7, 9]");
+    EXPECT_EQ(Text(PyDict_GetItemString(globals, "calls")), "[(7, 9)]");
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LT(seconds, 1.5) << "the second interpreter's exit waited";
+    EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
+}  // namespace

@@ -431,14 +431,8 @@ class TestPythonDelivery:
             "Size notice for UID[1001] at 640x2 not started", "Size notice for UID[1001] at 999x2 not started"]
 
 
-    @pytest.mark.parametrize("sync", [True, False])
-    def test_a_shut_down_drops_the_notices_that_have_not_begun(self, run, sync):
-        # One notice runs in a slow callable and the next size waits behind it when the engine
-        # shuts down, and a frame of a third size comes while it shuts down (held as it
-        # unregisters the frame observer). shutdown(1) returns once the running call has ended;
-        # neither shut-down lets a later size reach the callable. After a new start-up the next
-        # frame, of the size never told, announces it, and a later change is announced too.
-        r = run("""
+    # A slow callable of the size notices, whose call of the first size (640) has begun.
+    SLOW_640 = """
             calls = []
             def slow(uid, width, height):
                 calls.append(["start", width])
@@ -449,6 +443,16 @@ class TestPythonDelivery:
             cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
             sim.rtcsim_push_render_frame(1001, 640, 2, 0)
             assert wait_for(lambda: calls)
+    """
+
+    @pytest.mark.parametrize("sync", [True, False])
+    def test_a_shut_down_drops_the_notices_that_have_not_begun(self, run, sync):
+        # One notice runs in a slow callable and the next size waits behind it when the engine
+        # shuts down, and a frame of a third size comes while it shuts down (held as it
+        # unregisters the frame observer). shutdown(1) returns once the running call has ended;
+        # neither shut-down lets a later size reach the callable. After a new start-up the next
+        # frame, of the size never told, announces it, and a later change is announced too.
+        r = run(self.SLOW_640 + """
             sim.rtcsim_push_render_frame(1001, 800, 2, 0)
             sim.rtcsim_hold_call(b"media.registerVideoFrameObserver")
             threading.Thread(target=cd.agora_shutdown, args=(%r,)).start()
@@ -557,17 +561,7 @@ class TestPythonDelivery:
     def test_a_notice_after_a_new_start_up_waits_for_the_call_still_running(self, run):
         # shutdown(0) returns while the 640 call runs; the size after the next start-up gets a
         # notice of its own, which must not call until that call has ended.
-        r = run("""
-            calls = []
-            def slow(uid, width, height):
-                calls.append(["start", width])
-                time.sleep(0.3)
-                calls.append(["end", width])
-            register("onCustomVideoSizeChanged", slow)
-            cd.agora_init(b"app", 0)
-            cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
-            sim.rtcsim_push_render_frame(1001, 640, 2, 0)
-            assert wait_for(lambda: calls)
+        r = run(self.SLOW_640 + """
             cd.agora_shutdown(False)
             cd.agora_init(b"app", 0)
             sim.rtcsim_push_render_frame(1001, 800, 2, 0)

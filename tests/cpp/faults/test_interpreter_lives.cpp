@@ -104,6 +104,13 @@ PyObject* NewTaggedCallable(long tag) {
 std::atomic<int> hostExitsRun{0};
 void CountHostExit() { ++hostExitsRun; }
 
+// Registers the host's exit function until Py_AtExit refuses; gives how many it took.
+int FillExitSlots() {
+    int filled = 0;
+    while (filled < 1000 && Py_AtExit(CountHostExit) == 0) ++filled;
+    return filled;
+}
+
 // The lines of WARN level and above logged since the last Take. A Python-mode shut-down's quit
 // message finds no connection and says so: that line is true, and left out.
 std::vector<LogLine> Warnings() {
@@ -254,8 +261,7 @@ TEST_P(FullExitSlots, TheNextInterpreterGetsOnlyItsOwnCallable) {
 
     StartInterpreter();
     hostExitsRun = 0;
-    int filled = 0;
-    while (filled < 1000 && Py_AtExit(CountHostExit) == 0) ++filled;
+    const int filled = FillExitSlots();
     ASSERT_LT(filled, 1000) << "Py_AtExit never answered -1";
     PyObject* first = NewTaggedCallable(0);
     Register("onUserJoined", first);
@@ -283,6 +289,31 @@ INSTANTIATE_TEST_SUITE_P(FirstInterpreter, FullExitSlots, testing::Values(false,
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "TookEvents" : "NeverChosePythonMode";
                          });
+
+// libcalldeck takes none of the interpreter's Py_AtExit slots, however often it is called: after
+// registrations, forty Python-mode start-ups and shut-downs and their events, the host still
+// finds as many slots as in an interpreter where libcalldeck was never called.
+TEST(InterpreterLives, LibcalldeckTakesNoExitSlotOfTheHosts) {
+    Watchdog watchdog(std::chrono::seconds(60));
+    rtcsim_set_auto(0);
+
+    StartInterpreter();
+    hostExitsRun = 0;
+    const int slots = FillExitSlots();
+    ASSERT_LT(slots, 1000) << "Py_AtExit never answered -1";
+    ASSERT_EQ(Py_FinalizeEx(), 0);
+    EXPECT_EQ(hostExitsRun, slots);
+
+    StartInterpreter();
+    PyObject* globals = RunInMain(kJoined);
+    Register("onUserJoined", PyDict_GetItemString(globals, "joined"));
+    for (int cycle = 0; cycle < 40; ++cycle) FireInPythonMode("[7, 8]");
+    EXPECT_EQ(PyList_Size(PyDict_GetItemString(globals, "calls")), 40);
+    hostExitsRun = 0;
+    EXPECT_EQ(FillExitSlots(), slots);
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+    EXPECT_EQ(hostExitsRun, slots);
+}
 
 // What the stuck callable waits on. Never destroyed: the process's exit must not tear it down
 // under the thread that waits.

@@ -50,7 +50,7 @@ void StartOverInChild() {
 [[maybe_unused]] const bool startsOverInChild = fork_child::at_fork(StartOverInChild);
 
 // With the gate's lock held.
-bool ClosedLocked(const Gate& g) { return !g.open || !Py_IsInitialized() || interpreter_finalising(); }
+bool ClosedLocked(const Gate& g) { return !g.open || !interpreter_running(); }
 
 // The life whose exit hook is registered; read and written with the GIL held.
 unsigned long hookedLife = 0;
@@ -140,7 +140,7 @@ Entry::Entry() {
     if (!g.open) {
         return;
     }
-    if (!Py_IsInitialized() || interpreter_finalising()) {
+    if (!interpreter_running()) {
         // The life is over, exit hook or not: a later interpreter is not entered before it has
         // called libcalldeck.
         g.open = false;

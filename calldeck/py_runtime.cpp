@@ -95,7 +95,7 @@ void RunWithGil(CallTask& task) {
 // GIL once it finalises, and nothing is left held.
 void RunOnThreadOfItsOwn(std::shared_ptr<CallTask> task) {
     try {
-        if (Py_IsInitialized() && !interpreter_finalising()) {
+        if (interpreter_running()) {
             EnsureThreadSupport();
             GilGuard gil;
             RunWithGil(*task);
@@ -120,7 +120,7 @@ void RunOnThreadOfItsOwn(std::shared_ptr<CallTask> task) {
 // it hands the task to a thread of its own and waits until that has run it and ended, or until
 // the interpreter finalises or is gone, when the thread is left to its fate.
 unsigned long RunForCall(bool hookExit) {
-    if (!Py_IsInitialized() || interpreter_finalising()) {
+    if (!interpreter_running()) {
         return 0;
     }
     if (PyGILState_Check()) {
@@ -142,7 +142,7 @@ unsigned long RunForCall(bool hookExit) {
     {
         std::unique_lock<std::mutex> lock(task->mtx);
         while (!(ran = task->ran.wait_for(lock, kLookAgain, [&] { return task->finished; }))) {
-            if (!Py_IsInitialized() || interpreter_finalising()) {
+            if (!interpreter_running()) {
                 break;
             }
         }

@@ -16,3 +16,6 @@ inline bool interpreter_finalising() {
     return _Py_Finalizing != nullptr;
 #endif
 }
+
+// True while the interpreter runs: initialised and not finalising.
+inline bool interpreter_running() { return Py_IsInitialized() && !interpreter_finalising(); }

@@ -87,11 +87,6 @@ bool keep_path(std::optional<std::string>* path, const char* text) {
     }
 }
 
-// The module is reached only from Python, so a program never starts an interpreter: once the
-// host's interpreter finalises (a __del__ at exit), no program runs and each call gives its
-// default.
-bool interpreter_ready() { return Py_IsInitialized() && !interpreter_finalising(); }
-
 // The dictionary of __main__, a new reference: every program's global namespace. Looked up at
 // each run, never kept: a host that finalises its interpreter and starts another has a new one.
 PyObject* py_global_dict() {
@@ -122,13 +117,15 @@ void report_error() {
 
 // One run of a program: the namespace that receives its inputs and top-level names (a new
 // dictionary, or __main__'s own), the run, and the reading of its result. Every error raised
-// on the way is cleared, at the latest when the run is dropped.
+// on the way is cleared, at the latest when the run is dropped. The module is reached only from
+// Python, so a program never starts an interpreter: once the host's interpreter finalises (a
+// __del__ at exit), no program runs and each call gives its default.
 class Program {
 public:
     enum class Names { fresh, in_main };
 
     explicit Program(Names names = Names::fresh) {
-        if (!interpreter_ready()) return;
+        if (!interpreter_running()) return;
         globals_.reset(py_global_dict());
         if (names == Names::fresh) {
             own_.reset(PyDict_New());
@@ -277,7 +274,7 @@ void run_pystone(double* benchtime, double* stones) {
 PyObject* Py_measure_cpu_performance(PyObject*, PyObject*) {
     double benchtime = -1.0;
     double stones = -1.0;
-    if (interpreter_ready()) run_pystone(&benchtime, &stones);
+    if (interpreter_running()) run_pystone(&benchtime, &stones);
     PyErr_Clear();
     engine()->obs_brivo_cpu_measure_callback(static_cast<float>(benchtime), static_cast<float>(stones));
     char text[kMeasureTextSize];

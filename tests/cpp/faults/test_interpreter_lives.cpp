@@ -335,6 +335,37 @@ PyObject* BlockForEver(PyObject*, PyObject*) {
 }
 PyMethodDef stuckDef = {"stuck_callable", BlockForEver, METH_VARARGS, nullptr};
 
+// The first interpreter's delivery that never returns: registered, started in Python mode and
+// fired, then that interpreter is finalised, which waits for it and logs it. The engine is shut
+// down first (without waiting: its callback thread is the stuck one) or left running.
+void FinaliseWithADeliveryStuck(bool shutDown) {
+    stuckEntered = false;
+    StartInterpreter();
+    PyObject* stuck = PyCFunction_New(&stuckDef, nullptr);
+    Register("onUserJoined", stuck);
+    Py_DECREF(stuck);
+    PyThreadState* mainThread = PyEval_SaveThread();
+    EXPECT_TRUE(agora_init("interpreter-lives", 0));
+    // Its rtcsim_fire never returns either; the thread is left to the process's end.
+    std::thread([] { rtcsim_fire("onUserJoined", "[7, 8]"); }).detach();
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+    while (!stuckEntered && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(stuckEntered) << "the event never reached the callable";
+    if (shutDown) agora_shutdown(false);
+    PyEval_RestoreThread(mainThread);
+    LogCapture::Get().Take();
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+    const LogLine notWaited{smplog::SMP_WARN, "Exit: 1 event deliveries still running, not waited for"};
+    EXPECT_EQ(Warnings(), std::vector<LogLine>{notWaited});
+}
+
+// Seconds since start.
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // A delivery of the first interpreter that never returns is the first's exit's business alone:
 // that exit waits for it and logs it, the second's exit neither waits nor logs.
 TEST(InterpreterLives, ADeliveryStuckInAFinalisedInterpreterDoesNotHoldTheNextExit) {
@@ -343,27 +374,7 @@ TEST(InterpreterLives, ADeliveryStuckInAFinalisedInterpreterDoesNotHoldTheNextEx
     (void)watchdog;
     LogCapture::Get();
     rtcsim_set_auto(0);
-
-    StartInterpreter();
-    PyObject* stuck = PyCFunction_New(&stuckDef, nullptr);
-    Register("onUserJoined", stuck);
-    Py_DECREF(stuck);
-    PyThreadState* mainThread = PyEval_SaveThread();
-    ASSERT_TRUE(agora_init("interpreter-lives", 0));
-    // Its rtcsim_fire never returns either; the thread is left to the process's end.
-    std::thread([] { rtcsim_fire("onUserJoined", "[7, 8]"); }).detach();
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
-    while (!stuckEntered && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(stuckEntered) << "the event never reached the callable";
-    // The engine's callback thread is the stuck one: a synchronous release would wait for it.
-    agora_shutdown(false);
-    PyEval_RestoreThread(mainThread);
-    LogCapture::Get().Take();
-    ASSERT_EQ(Py_FinalizeEx(), 0);
-    const LogLine notWaited{smplog::SMP_WARN, "Exit: 1 event deliveries still running, not waited for"};
-    EXPECT_EQ(Warnings(), std::vector<LogLine>{notWaited});
+    FinaliseWithADeliveryStuck(true);
 
     StartInterpreter();
     PyObject* globals = RunInMain(kJoined);
@@ -372,9 +383,28 @@ TEST(InterpreterLives, ADeliveryStuckInAFinalisedInterpreterDoesNotHoldTheNextEx
     EXPECT_EQ(Text(PyDict_GetItemString(globals, "calls")), "[(7, 9)]");
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(Py_FinalizeEx(), 0);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    EXPECT_LT(seconds, 1.5) << "the second interpreter's exit waited";
+    EXPECT_LT(Since(start), 1.5) << "the second interpreter's exit waited";
     EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
+// The engine runs on into the second interpreter, whose shutdown(1) must not wait for the
+// first's delivery that the first's exit left running.
+TEST(InterpreterLives, AShutDownInTheNextInterpreterWaitsForNoDeliveryTheFirstLeftRunning) {
+    static Watchdog* const watchdog = new Watchdog(std::chrono::seconds(60));
+    (void)watchdog;
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    FinaliseWithADeliveryStuck(false);
+
+    StartInterpreter();
+    PyObject* globals = RunInMain(kJoined);
+    Register("onUserJoined", PyDict_GetItemString(globals, "joined"));
+    PyThreadState* mainThread = PyEval_SaveThread();
+    const Clock::time_point start = Clock::now();
+    agora_shutdown(true);
+    EXPECT_LT(Since(start), 1.5) << "the shut-down waited for the first interpreter's delivery";
+    PyEval_RestoreThread(mainThread);
+    EXPECT_EQ(Py_FinalizeEx(), 0);
 }
 
 }  // namespace

@@ -99,9 +99,14 @@ void AgoraApp::Shutdown(bool sync) {
     audioDeviceManager = nullptr;
     mediaEngine.reset();
     SMP_LOG(smplog::SMP_INFO, "Shutdown App, Reset Uid Finished");
-    // A delivery that the exit left inside a callable may never return: the engine is not
-    // made to wait for it.
-    engine->release(sync && !py_gate::LeftRunning());
+    // A delivery left behind inside a callable may never return: the engine, which waits for
+    // all its threads or none, is not made to wait, and the shut-down waits for this life's own
+    // deliveries itself.
+    const bool leftBehind = sync && py_gate::LeftRunning();
+    engine->release(sync && !leftBehind);
+    if (leftBehind) {
+        py_gate::WaitForOwnDeliveries();
+    }
     // The size notices run on threads of their own, which the engine does not wait for.
     if (sync) {
         handler.WaitForSizeNotice();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "fork_child.h"
@@ -16,19 +17,31 @@
 namespace py_gate {
 namespace {
 
-// How long the exit waits for deliveries still inside the interpreter: a callable that never
+using Clock = std::chrono::steady_clock;
+
+// How long an exit waits for deliveries still inside the interpreter: a callable that never
 // returns (one that waits for the host's main loop, which has ended) must not hold the exit.
 constexpr std::chrono::seconds kExitWait{3};
+// How long after its exit handlers have run a life counts as over even if nothing saw it
+// finalise: the interpreter begins to finalise right after them.
+constexpr std::chrono::milliseconds kEndingBound{200};
+// How often a wait looks whether the interpreter finalises: nothing tells when that begins.
+constexpr std::chrono::milliseconds kLookAgain{10};
+
+enum class Phase { kNone, kOpening, kOpen, kExiting, kEnding };
 
 // Never destroyed: a delivery that outlives the exit's wait still passes out through it while
 // the process ends.
 struct Gate {
     std::mutex mtx;
     std::condition_variable emptied;  // inside came down to 0
-    unsigned long life = 0;           // the life the gate serves; 0 before the first
-    bool open = false;                // deliveries of that life may enter
-    int inside = 0;                   // deliveries of that life inside the interpreter
-    int leftBehind = 0;               // deliveries of earlier lives still inside
+    std::condition_variable changed;  // the phase changed
+    Phase phase = Phase::kNone;
+    unsigned long life = 0;      // the life the gate serves, or served last
+    unsigned long lastLife = 0;  // the last life given to an interpreter
+    int inside = 0;              // deliveries of that life inside the interpreter
+    int leftBehind = 0;          // deliveries of earlier lives still inside
+    Clock::time_point walkEnded;  // when the life's exit handlers had all run
 };
 
 Gate& gate() {
@@ -36,117 +49,225 @@ Gate& gate() {
     return *instance;
 }
 
-// In a child forked without exec none of the parent's deliveries is inside, and no parent thread
-// holds the lock. A delivery that forked keeps its thread in the child, so the counts are never
-// taken below 0.
+// The deliveries inside on this thread (0 or 1): a shut-down from a callable does not wait for
+// its own delivery.
+thread_local int insideHere = 0;
+
+// In a child forked without exec none of the parent's deliveries is inside, no parent thread
+// holds the lock, and the call that was opening the gate, if any, is not there. A delivery that
+// forked keeps its thread in the child, so the counts are never taken below 0.
 void StartOverInChild() {
     Gate& g = gate();
     fork_child::renew(g.mtx);
     fork_child::renew(g.emptied);
+    fork_child::renew(g.changed);
     g.inside = 0;
     g.leftBehind = 0;
+    if (g.phase == Phase::kOpening) g.phase = Phase::kNone;
 }
 
 [[maybe_unused]] const bool startsOverInChild = fork_child::at_fork(StartOverInChild);
 
 // With the gate's lock held.
-bool ClosedLocked(const Gate& g) { return !g.open || !interpreter_running(); }
+void SetPhase(Gate& g, Phase phase) {
+    g.phase = phase;
+    g.changed.notify_all();
+}
 
-// The life whose exit hook is registered; read and written with the GIL held.
-unsigned long hookedLife = 0;
+// With the GIL held: closes the gate for life, if it serves it open, and waits for the
+// deliveries inside with the GIL let go, for at most kExitWait.
+void CloseAndWait(unsigned long life) {
+    GilRelease release;
+    try {
+        Gate& g = gate();
+        int running = 0;
+        {
+            std::unique_lock<std::mutex> lock(g.mtx);
+            if (g.life == life && (g.phase == Phase::kOpen || g.phase == Phase::kOpening)) {
+                SetPhase(g, Phase::kExiting);
+                g.emptied.wait_for(lock, kExitWait, [&] { return g.inside == 0; });
+                running = g.inside;
+            }
+        }
+        if (running > 0) {
+            SMP_LOG(smplog::SMP_WARN, "Exit: %d event deliveries still running, not waited for", running);
+        }
+    } catch (...) {
+        // Only the lock and the log line can throw; the exit goes on.
+        if (platform::current_exception_is_foreign()) throw;
+    }
+}
+
+// One life's exit hook: the object behind the hook's self, which the interpreter frees once
+// its exit handlers have run.
+struct ExitHook {
+    unsigned long life;
+    bool registered = false;
+    bool ran = false;
+};
+
+constexpr char kHookName[] = "calldeck.exit_hook";
+
+ExitHook* HookOf(PyObject* capsule) {
+    return static_cast<ExitHook*>(PyCapsule_GetPointer(capsule, kHookName));
+}
 
 // Runs from the interpreter's atexit, before it starts to finalise, on the thread that holds
-// the GIL; self is the life it was registered in. The GIL is let go while the deliveries inside
-// finish, for at most kExitWait. A forked child runs its parent's hook for its own deliveries.
+// the GIL. A forked child runs its parent's hook for its own deliveries.
 PyObject* OnInterpreterExit(PyObject* self, PyObject*) {
-    const unsigned long life = PyLong_AsUnsignedLong(self);
-    if (PyErr_Occurred()) {
+    ExitHook* hook = HookOf(self);
+    if (hook == nullptr) {
         PyErr_Clear();
         Py_RETURN_NONE;
     }
-    {
-        GilRelease release;
+    hook->ran = true;
+    CloseAndWait(hook->life);
+    Py_RETURN_NONE;
+}
+
+// The hook's object ends: the exit handlers have run (or the host cleared them). A hook that
+// never ran closes the gate and waits here, unless the interpreter already finalises.
+void OnHookEnd(PyObject* capsule) {
+    ExitHook* hook = HookOf(capsule);
+    if (hook == nullptr) {
+        PyErr_Clear();
+        return;
+    }
+    if (hook->registered) {
+        const bool finalising = interpreter_finalising();
+        if (!hook->ran && !finalising) CloseAndWait(hook->life);
         try {
             Gate& g = gate();
-            int running = 0;
-            {
-                std::unique_lock<std::mutex> lock(g.mtx);
-                if (g.life == life) {
-                    g.open = false;
-                    g.emptied.wait_for(lock, kExitWait, [&] { return g.inside == 0; });
-                    running = g.inside;
-                }
-            }
-            if (running > 0) {
-                SMP_LOG(smplog::SMP_WARN, "Exit: %d event deliveries still running, not waited for", running);
+            std::lock_guard<std::mutex> lock(g.mtx);
+            if (g.life == hook->life && g.phase != Phase::kNone) {
+                g.walkEnded = Clock::now();
+                SetPhase(g, finalising ? Phase::kNone : Phase::kEnding);
             }
         } catch (...) {
-            // Only the lock and the log line can throw; the exit goes on.
             if (platform::current_exception_is_foreign()) throw;
         }
     }
-    Py_RETURN_NONE;
+    delete hook;
 }
 
 PyMethodDef exitHookDef = {"calldeck_close_python_delivery", OnInterpreterExit, METH_NOARGS,
                            nullptr};
 
+// With the GIL held: registers life's exit hook with the interpreter's atexit.
 bool RegisterExitHook(unsigned long life) {
-    PyRef self(PyLong_FromUnsignedLong(life));
-    PyRef hook(self ? PyCFunction_New(&exitHookDef, self.get()) : nullptr);
-    PyRef atexit(PyImport_ImportModule("atexit"));
-    bool registered = false;
-    if (hook && atexit) {
-        PyRef result(PyObject_CallMethod(atexit.get(), "register", "O", hook.get()));
-        registered = static_cast<bool>(result);
-    }
-    if (!registered) {
+    ExitHook* hook = new ExitHook{life};
+    PyRef self(PyCapsule_New(hook, kHookName, OnHookEnd));
+    if (!self) {
+        delete hook;
         PyErr_Clear();
+        return false;
     }
-    return registered;
+    PyRef function(PyCFunction_New(&exitHookDef, self.get()));
+    PyRef atexit(function ? PyImport_ImportModule("atexit") : nullptr);
+    PyRef result(atexit ? PyObject_CallMethod(atexit.get(), "register", "O", function.get()) : nullptr);
+    if (!result) {
+        PyErr_Clear();
+        return false;
+    }
+    hook->registered = true;
+    return true;
 }
 
 }  // namespace
 
-void Open(unsigned long life) {
+ForCall Lookup(unsigned long* life) {
     Gate& g = gate();
-    std::lock_guard<std::mutex> lock(g.mtx);
-    if (g.life == life) {
-        return;
+    std::unique_lock<std::mutex> lock(g.mtx);
+    for (;;) {
+        if (!interpreter_running()) {
+            SetPhase(g, Phase::kNone);
+            return ForCall::kNothing;
+        }
+        switch (g.phase) {
+            case Phase::kOpen:
+            case Phase::kOpening:
+                *life = g.life;
+                return ForCall::kKept;
+            case Phase::kExiting:
+                return ForCall::kNothing;
+            case Phase::kNone:
+                return ForCall::kOpen;
+            case Phase::kEnding:
+                if (Clock::now() - g.walkEnded >= kEndingBound) {
+                    SetPhase(g, Phase::kNone);
+                } else {
+                    g.changed.wait_for(lock, kLookAgain);
+                }
+                break;
+        }
     }
-    // A new interpreter: the deliveries of the one before that are still inside stay out of
-    // its count.
-    g.leftBehind += g.inside;
-    g.inside = 0;
-    g.life = life;
-    g.open = true;
 }
 
-void HookExit(unsigned long life) {
-    if (hookedLife == life) {
-        return;
+ForCall Claim(unsigned long marked, unsigned long* life) {
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mtx);
+    // Whoever holds this interpreter's GIL is in the life a call is opening.
+    if (g.phase == Phase::kOpening || (g.phase == Phase::kOpen && g.life == marked)) {
+        *life = g.life;
+        return ForCall::kKept;
     }
-    // Marked first: the registration may let the GIL go (an import), and another call must not
-    // register a second hook meanwhile.
-    hookedLife = life;
-    if (!RegisterExitHook(life)) {
-        SMP_LOG(smplog::SMP_WARN, "Python exit hook not registered, events may reach a finalising interpreter");
+    if ((g.phase == Phase::kExiting || g.phase == Phase::kEnding) && g.life == marked) {
+        return ForCall::kNothing;
     }
+    const unsigned long opened = marked != 0 ? marked : ++g.lastLife;
+    if (opened != g.life) {
+        // A new interpreter: the deliveries of the one before that are still inside stay out
+        // of its count.
+        g.leftBehind += g.inside;
+        g.inside = 0;
+        g.life = opened;
+    }
+    SetPhase(g, Phase::kOpening);
+    *life = opened;
+    return ForCall::kOpen;
+}
+
+bool Open(unsigned long life) {
+    const bool hooked = RegisterExitHook(life);
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mtx);
+    if (g.life == life && g.phase == Phase::kOpening) {
+        SetPhase(g, hooked ? Phase::kOpen : Phase::kNone);
+    }
+    return hooked;
+}
+
+void GiveUp(unsigned long life) {
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mtx);
+    if (g.life == life && g.phase == Phase::kOpening) SetPhase(g, Phase::kNone);
+}
+
+void LifeOver(unsigned long life) {
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mtx);
+    if (g.life == life) SetPhase(g, Phase::kNone);
+}
+
+void NoInterpreter() {
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mtx);
+    SetPhase(g, Phase::kNone);
 }
 
 Entry::Entry() {
     Gate& g = gate();
     std::lock_guard<std::mutex> lock(g.mtx);
-    if (!g.open) {
+    if (g.phase != Phase::kOpen) {
         return;
     }
     if (!interpreter_running()) {
-        // The life is over, exit hook or not: a later interpreter is not entered before it has
-        // called libcalldeck.
-        g.open = false;
+        // The life is over: a later interpreter is not entered before it has called libcalldeck.
+        SetPhase(g, Phase::kNone);
         return;
     }
     ++g.inside;
+    ++insideHere;
     life_ = g.life;
     open_ = true;
 }
@@ -155,6 +276,7 @@ Entry::~Entry() {
     if (!open_) {
         return;
     }
+    --insideHere;
     Gate& g = gate();
     std::lock_guard<std::mutex> lock(g.mtx);
     if (life_ != g.life) {
@@ -167,13 +289,21 @@ Entry::~Entry() {
 bool Closed() {
     Gate& g = gate();
     std::lock_guard<std::mutex> lock(g.mtx);
-    return ClosedLocked(g);
+    return g.phase != Phase::kOpen || !interpreter_running();
 }
 
 bool LeftRunning() {
     Gate& g = gate();
     std::lock_guard<std::mutex> lock(g.mtx);
-    return (ClosedLocked(g) && g.inside > 0) || g.leftBehind > 0;
+    return g.leftBehind > 0 || (g.phase != Phase::kOpen && g.inside > 0);
+}
+
+void WaitForOwnDeliveries() {
+    Gate& g = gate();
+    std::unique_lock<std::mutex> lock(g.mtx);
+    while (g.phase == Phase::kOpen && interpreter_running() && g.inside > insideHere) {
+        g.emptied.wait_for(lock, kLookAgain);
+    }
 }
 
 }  // namespace py_gate

@@ -3,8 +3,10 @@
 
 #include "py_runtime.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -19,11 +21,9 @@
 namespace py_runtime {
 namespace {
 
-// The name of the mark in the interpreter's sys module.
+// The mark in the interpreter's sys module, and the name of its capsule.
 constexpr char kLifeMark[] = "_calldeck_life";
-
-// The last life given to an interpreter; read and written with the GIL held.
-unsigned long lastLife = 0;
+constexpr char kMarkName[] = "calldeck.life";
 
 // How often a call waiting for its thread of its own looks whether the interpreter finalises:
 // nothing tells when that begins.
@@ -43,53 +43,104 @@ void InitThreadSupport() {
 #endif
 }
 
-// With the GIL held: the life the running interpreter's mark carries; one without a mark is
-// given the next life when give is true. 0 for none, and for a mark that is not one of ours.
-unsigned long MarkedLife(bool give) {
-    if (PyObject* mark = PySys_GetObject(kLifeMark)) {
-        const unsigned long life = PyLong_AsUnsignedLong(mark);
-        if (PyErr_Occurred()) {
-            PyErr_Clear();
-            return 0;
-        }
-        return life;
+std::atomic<bool> lostMarkReported{false};
+
+void ReportLostMark() {
+    if (!lostMarkReported.exchange(true)) {
+        SMP_LOG(smplog::SMP_WARN, "Interpreter mark sys.%s is gone or not libcalldeck's, events reach no callable",
+                kLifeMark);
     }
-    if (!give) {
-        return 0;
-    }
-    PyRef mark(PyLong_FromUnsignedLong(lastLife + 1));
-    if (!mark || PySys_SetObject(kLifeMark, mark.get()) != 0) {
-        PyErr_Clear();
-        return 0;
-    }
-    return ++lastLife;
 }
 
-// What a call from the interpreter needs done with the GIL held: the interpreter's life, the
-// gate opened for it, and at a start-up in Python mode the exit hook. The result and the hand-back
-// of a thread of its own live here, so that the thread never touches its caller's stack.
+// The mark ends: as its interpreter finalises, the life is over; at any other time the host
+// has removed or replaced it.
+void OnMarkEnd(PyObject* mark) {
+    const auto life = reinterpret_cast<std::uintptr_t>(PyCapsule_GetPointer(mark, kMarkName));
+    if (life == 0) {
+        PyErr_Clear();
+        return;
+    }
+    if (interpreter_running()) {
+        ReportLostMark();
+    } else {
+        py_gate::LifeOver(life);
+    }
+}
+
+// With the GIL held: the life the running interpreter's mark carries, 0 for none; *foreign
+// when the mark is there but not libcalldeck's.
+unsigned long MarkedLife(bool* foreign) {
+    *foreign = false;
+    PyObject* mark = PySys_GetObject(kLifeMark);
+    if (mark == nullptr) {
+        return 0;
+    }
+    if (!PyCapsule_IsValid(mark, kMarkName)) {
+        *foreign = true;
+        return 0;
+    }
+    return reinterpret_cast<std::uintptr_t>(PyCapsule_GetPointer(mark, kMarkName));
+}
+
+bool GiveMark(unsigned long life) {
+    PyRef mark(PyCapsule_New(reinterpret_cast<void*>(static_cast<std::uintptr_t>(life)), kMarkName, OnMarkEnd));
+    if (!mark || PySys_SetObject(kLifeMark, mark.get()) != 0) {
+        PyErr_Clear();
+        return false;
+    }
+    return true;
+}
+
+// With the GIL held, in the main interpreter: the life to keep things for, opening the gate for
+// it when it does not serve it yet; 0 for none.
+unsigned long AttachWithGil() {
+    if (interpreter_finalising()) {
+        return 0;
+    }
+    bool foreign = false;
+    const unsigned long marked = MarkedLife(&foreign);
+    if (foreign) {
+        ReportLostMark();
+        return 0;
+    }
+    unsigned long life = 0;
+    switch (py_gate::Claim(marked, &life)) {
+        case py_gate::ForCall::kKept:
+            return life;
+        case py_gate::ForCall::kNothing:
+            return 0;
+        case py_gate::ForCall::kOpen:
+            break;
+    }
+    // A thread that the interpreter ends on the way (it may let the GIL go for an import) leaves
+    // no claim behind.
+    struct ClaimGuard {
+        unsigned long life;
+        bool settled = false;
+        ~ClaimGuard() {
+            if (!settled) py_gate::GiveUp(life);
+        }
+    } claim{life};
+    if (marked == 0 && !GiveMark(life)) {
+        return 0;
+    }
+    const bool opened = py_gate::Open(life);
+    claim.settled = true;
+    if (!opened) {
+        SMP_LOG(smplog::SMP_WARN, "Python exit hook not registered, no event delivered until a later call");
+        return 0;
+    }
+    return life;
+}
+
+// The work with the GIL, and its hand-back from a thread of its own: it lives here, so that
+// the thread never touches its caller's stack.
 struct CallTask {
-    bool hookExit = false;
     unsigned long life = 0;
     std::mutex mtx;
     std::condition_variable ran;
     bool finished = false;
 };
-
-void RunWithGil(CallTask& task) {
-    if (interpreter_finalising()) {
-        return;
-    }
-    const unsigned long life = MarkedLife(true);
-    if (life == 0) {
-        return;
-    }
-    py_gate::Open(life);
-    if (task.hookExit) {
-        py_gate::HookExit(life);
-    }
-    task.life = life;
-}
 
 // A thread that holds none of libcalldeck's locks: the interpreter may end it as it asks for the
 // GIL once it finalises, and nothing is left held.
@@ -98,7 +149,7 @@ void RunOnThreadOfItsOwn(std::shared_ptr<CallTask> task) {
         if (interpreter_running()) {
             EnsureThreadSupport();
             GilGuard gil;
-            RunWithGil(*task);
+            task->life = AttachWithGil();
         }
     } catch (...) {
         // The interpreter ends this thread: that unwind must reach the thread's start, and the
@@ -114,28 +165,15 @@ void RunOnThreadOfItsOwn(std::shared_ptr<CallTask> task) {
     }
 }
 
-// Runs the task for a call of the host's. A thread that holds the GIL runs it itself. Any other
-// holds libcalldeck's locks, and callshim's, and must never ask for the GIL (the interpreter
-// ends a thread that does once it finalises, and on macOS nothing then gives those locks back):
-// it hands the task to a thread of its own and waits until that has run it and ended, or until
-// the interpreter finalises or is gone, when the thread is left to its fate.
-unsigned long RunForCall(bool hookExit) {
-    if (!interpreter_running()) {
-        return 0;
-    }
-    if (PyGILState_Check()) {
-        CallTask task;
-        task.hookExit = hookExit;
-        RunWithGil(task);
-        return task.life;
-    }
+// The work with the GIL on a thread of its own, for a caller that holds none.
+unsigned long AttachOnThreadOfItsOwn() {
     auto task = std::make_shared<CallTask>();
-    task->hookExit = hookExit;
     std::thread runner;
     try {
         runner = std::thread(RunOnThreadOfItsOwn, task);
     } catch (const std::system_error& e) {
-        SMP_LOG(smplog::SMP_WARN, "Python call not started, nothing kept for the interpreter: %s", e.what());
+        SMP_LOG(smplog::SMP_WARN, "Python call not started, nothing kept and no event delivered until a later call: %s",
+                e.what());
         return 0;
     }
     bool ran = false;
@@ -155,6 +193,36 @@ unsigned long RunForCall(bool hookExit) {
     return 0;
 }
 
+// The life a call of the host's keeps things for (0: none); refusedLine is written when the
+// caller holds a sub-interpreter's GIL.
+unsigned long Attach(const char* refusedLine) {
+    if (!interpreter_running()) {
+        py_gate::NoInterpreter();
+        return 0;
+    }
+    if (holds_gil()) {
+        if (!in_main_interpreter()) {
+            SMP_LOG(smplog::SMP_WARN, "%s", refusedLine);
+            return 0;
+        }
+        return AttachWithGil();
+    }
+    unsigned long life = 0;
+    switch (py_gate::Lookup(&life)) {
+        case py_gate::ForCall::kKept:
+            return life;
+        case py_gate::ForCall::kNothing:
+            return 0;
+        case py_gate::ForCall::kOpen:
+            break;
+    }
+    return AttachOnThreadOfItsOwn();
+}
+
+constexpr char kModeRefused[] =
+    "Python mode chosen in a sub-interpreter, events reach the main interpreter once it calls libcalldeck";
+constexpr char kCallableRefused[] = "push_callback from a sub-interpreter refused, events reach the main interpreter only";
+
 }  // namespace
 
 void Prepare() {
@@ -168,7 +236,7 @@ void Prepare() {
     if (!initialised) {
         Py_Initialize();
         InitThreadSupport();
-        RunForCall(true);
+        Attach(kModeRefused);
         // The engine's threads need the GIL; this thread runs no Python of its own.
         PyEval_SaveThread();
         return;
@@ -176,15 +244,22 @@ void Prepare() {
     if (!ThreadSupportReady()) {
         InitThreadSupport();
     }
-    RunForCall(true);
+    Attach(kModeRefused);
 }
 
 bool CurrentLife(unsigned long* life) {
-    *life = RunForCall(false);
+    *life = Attach(kCallableRefused);
     return *life != 0;
 }
 
-unsigned long LifeNow() { return MarkedLife(false); }
+unsigned long LifeNow() {
+    bool foreign = false;
+    const unsigned long life = MarkedLife(&foreign);
+    if (life == 0) {
+        ReportLostMark();
+    }
+    return life;
+}
 
 void EnsureThreadSupport() {
     if (!ThreadSupportReady()) {

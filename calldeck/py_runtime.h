@@ -1,29 +1,49 @@
-// The host interpreter as libcalldeck's threads use it: making sure it exists, and telling
-// apart the interpreters a host may run one after the other.
+// The host interpreter as libcalldeck's threads use it: making sure it exists, telling apart
+// the interpreters a host may run one after the other, and doing a call's work with the GIL.
 //
-// Each interpreter that calls libcalldeck gets a life of its own, one more than the last one
-// given, which it carries as a mark (set with the GIL held, so it needs no slot of the
-// interpreter's and races no host code): an interpreter without the mark is a new one. A kept
-// callable carries the life it was registered in and is called only in that life. The host's
-// threads reach libcalldeck holding its locks and without the GIL, so what needs the GIL for
-// them runs on a thread of its own (RunForCall).
+// The rules:
+// - A host thread reaches libcalldeck without the GIL (callshim lets it go, and a C host calls
+//   so), holding callshim's syncMtx and libcalldeck's g_mtx; such a thread never asks for the GIL
+//   (the interpreter ends a thread that does once it finalises, and on macOS nothing then gives
+//   those locks back).
+// - A thread that holds the GIL never waits for syncMtx or g_mtx, which a shut-down or a
+//   start-up hold while they wait for deliveries that need the GIL.
+// - Each main interpreter that calls libcalldeck has a life of its own, one more than the last
+//   one given, carried as a mark in its sys module (a capsule of libcalldeck's, set with the GIL
+//   held, so it needs no slot of the interpreter's and races no host code). An interpreter
+//   without the mark is a new one. The mark ends as its interpreter finalises, which tells the
+//   gate that life is over. A mark that is gone or not libcalldeck's while its life runs is
+//   logged once; that interpreter's events then reach no callable.
+// - A kept callable carries the life it was registered in and is called only in that life.
+// - A call while the gate is open for a life needs no GIL: it keeps things for that life. Only a
+//   call while the gate serves no life does work with the GIL (the mark, the gate opened with
+//   its exit hook): on the calling thread when it holds the GIL of the main interpreter; on a
+//   thread of libcalldeck's own when it holds none, the caller waiting until that thread has run
+//   and ended, looking every 10 ms whether the interpreter finalises, when it gives up and
+//   leaves the thread to its fate; never for a caller that holds a sub-interpreter's GIL.
+// - Events reach the main interpreter only (PyGILState_Ensure knows no other), so no callable,
+//   mark, gate or exit hook belongs to a sub-interpreter: a call made holding a
+//   sub-interpreter's GIL keeps nothing, with one line.
+// - Whether a thread holds the GIL is read from the running thread state (holds_gil), never
+//   from PyGILState_Check, which answers yes on every thread once a sub-interpreter has existed.
 #pragma once
 
 namespace py_runtime {
 
 // Python mode was chosen: initialises the interpreter and its thread support when missing (an
-// interpreter started here is left without holding its lock), then opens the gate for the
-// running interpreter's life and registers its exit hook, once per life. Does nothing once the
-// host's interpreter has begun to finalise or is gone: an interpreter is started only in a
+// interpreter started here is left without holding its lock), then gives the running
+// interpreter a life and opens the gate for it, unless it is served already. Does nothing once
+// the host's interpreter has begun to finalise or is gone: an interpreter is started only in a
 // process where none has run.
 void Prepare();
 
-// The life of the running interpreter, for an object of it that libcalldeck keeps; opens the
-// gate for that life. False while no interpreter runs or it finalises, when the object must not
-// be kept.
+// The life of the running interpreter, for an object of it that libcalldeck keeps. False while
+// no interpreter runs, it finalises or its exit is under way, and for a caller in a
+// sub-interpreter: then the object must not be kept.
 bool CurrentLife(unsigned long* life);
 
-// With the GIL held: the running interpreter's life, 0 while it has not called libcalldeck.
+// With the GIL held, at a delivery: the running interpreter's life, 0 when it has none of
+// libcalldeck's.
 unsigned long LifeNow();
 
 // Before a thread of libcalldeck's takes the GIL: initialises missing thread support, with its

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "constants.h"
 #include "py_export.h"
@@ -190,8 +191,16 @@ PyObject* Py_load(PyObject*, PyObject* args) {
         zero);
 }
 
-// One [event name, callable] entry; both are taken as list items.
-void register_entry(CallDeck* deck, bool bound, PyObject* entry) {
+// An entry ready for push_callback: its name's text lives as long as the name object kept here.
+struct Registration {
+    PyRef name;
+    const char* text;
+    PyObject* callable;
+};
+
+// One [event name, callable] entry; both are taken as list items. Gives false for an entry that
+// registers nothing.
+bool take_entry(PyObject* entry, Registration& taken) {
     PyObject* name_object = nullptr;
     PyObject* callable = nullptr;
     if (entry != nullptr && PyList_Check(entry)) {
@@ -199,24 +208,22 @@ void register_entry(CallDeck* deck, bool bound, PyObject* entry) {
         if (size >= 1) name_object = PyList_GET_ITEM(entry, 0);
         if (size >= 2) callable = PyList_GET_ITEM(entry, 1);
     }
-    // The entry may lose its name while the lock is released for the native call.
+    // The entry may lose its name while the lock is released for the native calls.
     Py_XINCREF(name_object);
-    PyRef keep(name_object);
+    taken.name.reset(name_object);
     Py_ssize_t size = 0;
     const char* name = po2str(name_object, size);
     if (callable == nullptr || !PyCallable_Check(callable)) {
         CALLSHIM_LOG(smplog::SMP_INFO, "Py_register_callback", "Register Failed:%s", name != nullptr ? name : "");
-        return;
+        return false;
     }
     if (name == nullptr) {
         CALLSHIM_LOG(smplog::SMP_INFO, "Py_register_callback", "Register Failed:%s", "");
-        return;
+        return false;
     }
-    if (!bound) return;
-    // libcalldeck keeps the pointer for the life of the process, so the reference is never given back.
-    Py_INCREF(callable);
-    GilRelease nogil;
-    deck->RtcPushCallback(name, callable);
+    taken.text = name;
+    taken.callable = callable;
+    return true;
 }
 
 PyObject* Py_register_callback(PyObject*, PyObject* args) {
@@ -227,6 +234,12 @@ PyObject* Py_register_callback(PyObject*, PyObject* args) {
             if (!unpack<PyObject*>(args, list)) {
                 PyErr_Clear();
                 CALLSHIM_LOG(smplog::SMP_WARN, "Py_register_callback", "%s", "register_callback:Parse args error");
+                return none();
+            }
+            // Events reach the main interpreter only: a callable of a sub-interpreter would be
+            // called there.
+            if (!in_main_interpreter()) {
+                std::printf("register_callback: refused in a sub-interpreter, events reach the main interpreter only\n");
                 return none();
             }
             // A reference is taken only for a callable that reaches libcalldeck. A bound slot
@@ -240,11 +253,19 @@ PyObject* Py_register_callback(PyObject*, PyObject* args) {
             // Anything but a list has no entries: the length is then the failure value -1.
             Py_ssize_t count = PyList_Size(list);
             if (count < 0) PyErr_Clear();
+            std::vector<Registration> registrations(static_cast<size_t>(std::max<Py_ssize_t>(count, 0)));
+            size_t taken = 0;
             for (Py_ssize_t i = 0; i < count; ++i) {
-                // The list may shrink while the lock is released for a native call.
                 PyObject* entry = PyList_GetItem(list, i);
                 if (entry == nullptr) PyErr_Clear();
-                register_entry(deck, bound, entry);
+                if (take_entry(entry, registrations[taken]) && bound) ++taken;
+            }
+            // libcalldeck keeps each pointer for the life of the process, so the references are
+            // never given back. The lock is let go once for all of them.
+            for (size_t i = 0; i < taken; ++i) Py_INCREF(registrations[i].callable);
+            if (taken > 0) {
+                GilRelease nogil;
+                for (size_t i = 0; i < taken; ++i) deck->RtcPushCallback(registrations[i].text, registrations[i].callable);
             }
             CALLSHIM_LOG(smplog::SMP_INFO, "Py_register_callback", "Register Length:%d", static_cast<int>(count));
             return none();

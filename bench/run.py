@@ -24,7 +24,10 @@ def benchmarks(build):
     nulldeck = os.path.join(build, "bench", "callshim", "lib")
     callshim = ([sys.executable, os.path.join(HERE, "callshim", "bench_callshim.py"), "--json"],
                 {"LD_LIBRARY_PATH": nulldeck, "PYTHONPATH": os.pathsep.join([nulldeck, lib])})
-    return native + [callshim]
+    # The real libcalldeck over the simulated engine.
+    register = ([sys.executable, os.path.join(HERE, "callshim", "bench_register.py"), "--json"],
+                {"LD_LIBRARY_PATH": lib, "PYTHONPATH": lib})
+    return native + [callshim, register]
 
 
 def run(command, env):

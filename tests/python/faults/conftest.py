@@ -11,6 +11,8 @@ import pytest
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The libcalldeck suite's log parser and harness serve here too.
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "calldeck"))
+from calldeck_log import LINE  # noqa: E402
+
 PRELUDE = "import sys\nsys.path.insert(0, %r)\nfrom host_harness import *\n" % HERE
 
 
@@ -24,6 +26,11 @@ class Run:
 
     def __getitem__(self, key):
         return self.result[key]
+
+    def warnings(self):
+        """The messages of the native log's WARN lines among what the child wrote on stdout."""
+        lines = (LINE.match(line) for line in self.stdout.splitlines())
+        return [m.group(2) for m in lines if m and m.group(1) == "WARN"]
 
 
 def _text(output):

@@ -3,12 +3,15 @@ callshim call or a stagehand35 program when the interpreter finalises, event and
 callables that have not returned when the exit begins, exit handlers that shut the engine down
 or make its events (the first Python-mode init included), a forked child's exit, and calls made
 only once the interpreter finalises. Each exit ends with status 0, without a crash and within
-the exit's bound. An exit handler registered after the first Python-mode init runs before
-libcalldeck's exit hook: the events it causes reach their callables, and the exit waits for
-them.
+the exit's bound. An exit handler registered after the interpreter's first call of libcalldeck
+(a registration or a Python-mode init) runs before libcalldeck's exit hook, also when init
+comes again: the events it causes reach their callables, and the exit waits for them as long
+as they run. A call still waiting for its GIL work as finalisation begins gives up that wait.
 
 The parked threads wait inside a stand-in until finalisation has begun, or until it has torn
 the interpreter down (release_when), so they come back for the interpreter lock only then."""
+import time
+
 import pytest
 
 WHEN = ["finalising", "torn down"]
@@ -107,6 +110,53 @@ def test_first_delivery_made_by_an_exit_handler_is_waited_for(host):
     assert r["entered"]
     assert r.result.get("finished")
     assert "still running" not in r.stdout
+
+
+def test_the_exit_waits_for_a_running_callable_until_it_returns(host):
+    # pins: the exit hook waits for the deliveries inside for at most 3 s, and only as long as
+    # they run: its wait ends when the callable returns
+    r = host("""
+        timer = ExitHookTimer()
+        entered = threading.Event()
+        def joined(*args):
+            entered.set()
+            time.sleep(0.3)
+            os.write(1, b"callable finished\\n")
+        init_call(0, [["onJoinChannelSuccess", joined]])
+        timer.start()
+        assert callshim.join_channel("", "room", "", 1) == 0
+        assert entered.wait(5)
+    """, timeout=60)
+    assert 0.2 <= r["exit_wait"] < 2, r["exit_wait"]
+    assert "callable finished" in r.stdout.splitlines()
+    assert "still running" not in r.stdout
+
+
+@pytest.mark.parametrize("registered", ["before the first init", "after the second init"])
+def test_an_exit_handler_registered_between_two_inits_runs_before_the_exit_hook(host, registered):
+    # pins: a life's exit hook is registered once, by its first call (a registration or init in
+    # Python mode): a later init registers no second hook, which would run before the handler
+    # registered meanwhile and close the gate on the event the handler causes
+    r = host("""
+        import atexit
+        registered = %r
+        entered = threading.Event()
+        callbacks = [["onJoinChannelSuccess", lambda *args: entered.set()]]
+        def on_exit():
+            joined = callshim.join_channel("", "room", "", 1)
+            done(joined=joined, entered=entered.wait(5))
+        assert callshim.load(0) == 1
+        if registered == "before the first init":
+            callshim.register_callback(callbacks)
+        assert callshim.init("app", 0) == 1
+        callshim.shutdown(1)
+        atexit.register(on_exit)
+        assert callshim.init("app", 0) == 1
+        if registered == "after the second init":
+            callshim.register_callback(callbacks)
+    """ % registered, timeout=60)
+    assert r["joined"] == 0
+    assert r["entered"]
 
 
 @pytest.mark.parametrize("init_by", ["body", "exit handler"])
@@ -209,9 +259,10 @@ def test_exit_handler_shut_down_waits_for_no_callable_once_the_exit_has_begun(ho
 
 
 def test_a_forked_childs_exit_waits_for_none_of_its_parents_deliveries(host):
-    # The child inherits libcalldeck's exit hook and the count of the parent's delivery inside
-    # a callable, but not the engine thread that runs it. The parent's delivery ends before the
-    # parent exits, so a line about deliveries still running could only be the child's.
+    # The child inherits libcalldeck's exit hook but none of the parent's deliveries: it starts
+    # with none counted, and without the engine thread that runs the parent's. The parent's
+    # delivery ends before the parent exits, so a line about deliveries still running could
+    # only be the child's.
     r = host("""
         returned = threading.Event()
         start_call(0, [["onUserJoined", lambda *a: (sim.rtcsim_park(), returned.set())]])
@@ -323,3 +374,88 @@ def test_a_call_made_once_the_host_finalises_starts_no_interpreter(host, how, ca
     assert r["started"]
     if how in ["module-held", "cycle"]:
         assert "late call: finalizing True, result %r\n" % (result,) in r.stdout
+
+
+# Body lines: an object that only finalisation drops (a module of its own holds it) calls
+# callshim.get_connection_state from its __del__ and writes "late call: result N".
+LATE_CALL_AT_FINALISATION = """
+        class LateCall:
+            # Everything __del__ uses is its own: module globals may be cleared by then.
+            def __init__(self):
+                self.call, self.write = callshim.get_connection_state, os.write
+
+            def __del__(self):
+                self.write(1, ("late call: result %r\\n" % self.call()).encode())
+
+        holder = types.ModuleType("late_call")
+        holder.keep = LateCall()
+        sys.modules[holder.__name__] = holder
+"""
+
+
+def assert_exited_promptly(r):
+    """The child ended within 2 s of its done(ended_at=...) (the monotonic clock is the
+    system's, the same in both processes), after its late call returned."""
+    took = time.monotonic() - r["ended_at"]
+    assert took < 2, took
+    assert "late call: result " in r.stdout
+
+
+def test_the_exit_of_a_host_registering_in_a_loop_ends_promptly(host):
+    # pins: a call made once the exit handlers' walk is over waits (without the GIL) only until
+    # the life is over, which its mark's end in finalisation or 200 ms after the walk tells: the
+    # registration in flight as the host exits keeps no lock that a call made at finalisation
+    # waits for
+    r = host(LATE_CALL_AT_FINALISATION + """
+        assert callshim.load(0) == 1
+        assert callshim.init("app", 0) == 1
+        registrations = []
+        def register_for_ever(callable=lambda *args: None):
+            while True:
+                callshim.register_callback([["onUserJoined", callable]])
+                registrations.append(1)
+        threading.Thread(target=register_for_ever, daemon=True).start()
+        assert wait_for(lambda: len(registrations) > 20)
+        done(ended_at=time.monotonic())
+    """, timeout=60)
+    assert_exited_promptly(r)
+
+
+def test_a_first_call_whose_gil_work_waits_as_finalisation_begins_is_given_up(host):
+    # pins: a call made without the GIL has its GIL work done on a thread of libcalldeck's own,
+    # and waits for it looking every 10 ms whether the interpreter finalises, then gives up and
+    # leaves it: a thread that asks for the GIL then never gets it, and a wait for it without
+    # end would keep libcalldeck's lock from the call made at finalisation.
+    # The first call that needs the interpreter (a registration; init was in socket mode) waits
+    # on a daemon thread for libcalldeck's lock, which a call parked in the engine holds. The
+    # host's last exit handler lets that call go through a call that keeps the GIL, then keeps
+    # the GIL (usleep through ctypes.PyDLL) until finalisation begins: the registration's
+    # thread for the GIL work is still waiting for it then. A long switch interval keeps the
+    # waiting threads from asking the handler for the GIL.
+    r = host(LATE_CALL_AT_FINALISATION + """
+        import atexit
+        sys.setswitchinterval(100.0)
+        listener = Listener()
+        assert callshim.load(0) == 1
+        assert callshim.init("app", listener.port) == 1
+        sim.rtcsim_hold_call(b"getConnectionState")
+        threading.Thread(target=cd.agora_get_connection_state, daemon=True).start()
+        assert sim.rtcsim_wait_parked(1, 10000) == 0
+        calling = threading.Event()
+        def first_call():
+            calling.set()
+            callshim.register_callback([["onUserJoined", lambda *args: None]])
+        threading.Thread(target=first_call, daemon=True).start()
+        assert calling.wait(5)
+        time.sleep(0.2)  # the registration is in libcalldeck by now, waiting for its lock
+        release = ctypes.PyDLL(sim._name).rtcsim_release_parked
+        release.argtypes = [ctypes.c_int]
+        usleep = ctypes.PyDLL(None).usleep
+        usleep.argtypes = [ctypes.c_uint]
+        def last_exit_handler():
+            release(0)
+            usleep(300000)
+        atexit.register(last_exit_handler)
+        done(ended_at=time.monotonic())
+    """, timeout=30)
+    assert_exited_promptly(r)

@@ -140,8 +140,8 @@ def test_a_forked_child_gets_its_own_size_notices_and_shuts_down_past_its_parent
 
 
 def test_a_forked_childs_exit_waits_for_its_own_callable(host, tmp_path):
-    # The parent has delivered in Python mode already, so its exit hook is registered before
-    # the fork; the child's engine is one of its own, started in Python mode after the fork.
+    # The parent's first call of libcalldeck (its registration) has registered the exit hook
+    # before the fork; the child's engine is one of its own, started in Python mode after it.
     mark = tmp_path / "mark"
     r = host(forking("""
         parent = os.getpid()

@@ -1,6 +1,8 @@
 """Stopping under load: a synchronous shut-down while the engine floods Python mode with events
-and frames, and a host that exits without shutting the engine down while events and frames
-still arrive. Neither may crash or hang; the exiting host ends with its own exit status."""
+and frames, or while a callable runs and another thread registers, and a host that exits
+without shutting the engine down while events and frames still arrive. None may crash or hang;
+the shut-down waits for the running callable, and the exiting host ends with its own exit
+status."""
 import pytest
 
 
@@ -57,3 +59,36 @@ def test_host_exit_without_shutdown_while_the_engine_delivers(host, mode, attemp
     """ % (mode, attempt, EXIT_STATUS), returncode=EXIT_STATUS, timeout=60)
     assert r["started"]
     assert "Fatal" not in r.stderr and "Segmentation" not in r.stderr
+
+
+@pytest.mark.parametrize("registered", ["before the shut-down", "while it waits"])
+def test_synchronous_shutdown_waits_for_a_running_callable_whatever_is_registered_meanwhile(host, registered):
+    # pins: shutdown(1) lets the engine wait for the deliveries of its own life unless some
+    # were left behind; a registration made while a callable runs (which needs no GIL while the
+    # gate is open for the life) leaves none behind and counts none apart; one made while the
+    # shut-down waits comes after it
+    r = host("""
+        registered = %r
+        entered = []
+        finished = threading.Event()
+        def joined(*args):
+            entered.append(time.monotonic())
+            time.sleep(0.5)
+            finished.set()
+        init_call(0, [["onJoinChannelSuccess", joined]])
+        assert callshim.join_channel("", "room", "", 1) == 0
+        assert wait_for(lambda: entered)
+        callbacks = [["onUserJoined", lambda *args: None]]
+        other = threading.Thread(target=callshim.register_callback, args=(callbacks,))
+        if registered == "before the shut-down":
+            other.start()
+            other.join()
+        else:
+            threading.Timer(0.1, other.start).start()
+        callshim.shutdown(1)
+        took = time.monotonic() - entered[0]
+        done(took=took, finished=finished.is_set())
+        other.join()
+    """ % registered, timeout=60)
+    assert r["finished"]
+    assert r["took"] >= 0.45, r["took"]

@@ -8,6 +8,8 @@ killed and counted as hung."""
 
 import textwrap
 
+import pytest
+
 # Runs in the host before its body: forks and reaps children with a bounded wait.
 CHILDREN = """
 import signal
@@ -29,11 +31,13 @@ class Children:
         libc = ctypes.CDLL(None)
         self.libc_fflush, self.libc_prctl = libc.fflush, libc.prctl
 
-    def fork(self):
-        # Output still buffered at the fork would be written twice.
+    def fork(self, flush=True):
+        # Output still buffered at the fork would be written twice. A host whose C output is
+        # stuck in a write cannot flush it: that write holds the stream.
         sys.stdout.flush()
         sys.stderr.flush()
-        self.libc_fflush(None)
+        if flush:
+            self.libc_fflush(None)
         pid = os.fork()
         if pid == 0:
             # A host that dies (a failed check, its own timeout) takes its children along.
@@ -64,6 +68,11 @@ class Children:
     def hung(self):
         return sum(status is None for status in self.status.values())
 
+    def only(self):
+        '''Reaps the one child: its exit status, or "hung" for one that was killed.'''
+        [status] = self.reap().values()
+        return "hung" if status is None else status
+
 
 def in_child(body):
     '''Ends the child with os._exit of body's result, 2 when it raised: the child never goes
@@ -85,6 +94,32 @@ def read_all(fd):
         if not chunk:
             return data.decode()
         data += chunk
+
+
+def connection_fd(port):
+    '''The descriptor of this process's connection to the listener on port.'''
+    for name in os.listdir("/proc/self/fd"):
+        try:
+            probe = socket.socket(fileno=os.dup(int(name)))
+        except OSError:
+            continue  # not a socket, or the listing's own descriptor
+        with probe:
+            try:
+                if probe.getpeername() == ("127.0.0.1", port):
+                    return int(name)
+            except OSError:
+                pass
+    raise AssertionError("no connection to port %d" % port)
+
+
+def stuck_in_calls(calls, timeout=30):
+    '''Waits until the count in calls[0] stops going up for a while: the calling thread waits
+    in its call for good.'''
+    def stalled():
+        before = calls[0]
+        time.sleep(0.3)
+        return calls[0] == before
+    return wait_for(stalled, timeout)
 """
 
 
@@ -92,10 +127,14 @@ def forking(body):
     return CHILDREN + textwrap.dedent(body)
 
 
-def test_a_forked_child_gets_its_own_size_notices_and_shuts_down_past_its_parents(host):
+@pytest.mark.parametrize("width, height", [(128, 72), (64, 36)],
+                         ids=["a new size", "the size its parent announced"])
+def test_a_forked_child_gets_its_own_size_notices_and_shuts_down_past_its_parents(host, width, height):
     # The parent's notice sits in its callable at the fork. Automatic frames stay off, so no
     # engine thread holds the stand-in's locks at the fork: only libcalldeck's state is tried.
+    # A size that the parent has announced is untold in the child, whose host has heard of none.
     r = host(forking("""
+        width, height = %d, %d
         parent = os.getpid()
         seen = []
 
@@ -123,25 +162,27 @@ def test_a_forked_child_gets_its_own_size_notices_and_shuts_down_past_its_parent
                 os.close(reading)
                 callshim.shutdown(0)
                 assert callshim.init("app", 0) == 1
-                assert sim.rtcsim_push_render_frame(REMOTE, 128, 72, 0) == 1
+                assert sim.rtcsim_push_render_frame(REMOTE, width, height, 0) == 1
                 wait_for(lambda: seen, 3)
-                os.write(writing, ("notices %r\\n" % seen).encode())
+                os.write(writing, ("notices %%r\\n" %% seen).encode())
                 callshim.shutdown(1)
                 os.write(writing, b"shut down\\n")
-                return 0 if seen == [[REMOTE, 128, 72]] else 1
+                return 0 if seen == [[REMOTE, width, height]] else 1
             in_child(child)
         os.close(writing)
         statuses = children.reap()
         told = read_all(reading).splitlines()
         done(status=list(statuses.values())[0], told=told, released=sim.rtcsim_release_parked(10000))
-    """), timeout=60)
-    assert (r["status"], r["told"]) == (0, ["notices [[9, 128, 72]]", "shut down"])
+    """ % (width, height)), timeout=60)
+    assert (r["status"], r["told"]) == (0, ["notices [[9, %d, %d]]" % (width, height), "shut down"])
     assert r["released"] == 0
 
 
 def test_a_forked_childs_exit_waits_for_its_own_callable(host, tmp_path):
     # The parent's first call of libcalldeck (its registration) has registered the exit hook
-    # before the fork; the child's engine is one of its own, started in Python mode after it.
+    # before the fork, and its size notice sits in its callable at the fork; the child's engine
+    # is one of its own, started in Python mode after the fork. The child's exit waits for its
+    # own callable alone, and finds nothing left running.
     mark = tmp_path / "mark"
     r = host(forking("""
         parent = os.getpid()
@@ -156,24 +197,28 @@ def test_a_forked_childs_exit_waits_for_its_own_callable(host, tmp_path):
                 with open(mark, "w") as f:
                     f.write("written")
 
-        assert callshim.load(0) == 1
-        callshim.register_callback([["onUserJoined", lambda uid, elapsed: delivered.append(uid)],
-                                    ["onJoinChannelSuccess", on_join]])
-        assert callshim.init("app", 0) == 1
+        sim.rtcsim_set_auto(0)
+        init_call(0, [["onUserJoined", lambda uid, elapsed: delivered.append(uid)],
+                      ["onJoinChannelSuccess", on_join],
+                      ["onCustomVideoSizeChanged", lambda uid, width, height: sim.rtcsim_park()]])
         assert fire("onUserJoined", 5, 0) == 0
         assert delivered == [5]
+        assert sim.rtcsim_push_render_frame(REMOTE, 64, 36, 0) == 1
+        assert sim.rtcsim_wait_parked(1, 10000) == 0
 
         children = Children(bound=10)
         if children.fork() == 0:
             callshim.shutdown(0)
+            sim.rtcsim_set_auto(1)  # the join's own events
             assert callshim.init("app", 0) == 1
             assert callshim.join_channel("", "room", "", 1) == 0
             assert started.wait(5)
             sys.exit(0)  # the exit handlers run while the callable sleeps
         statuses = children.reap()
-        done(status=list(statuses.values())[0])
+        done(status=list(statuses.values())[0], released=sim.rtcsim_release_parked(10000))
     """ % str(mark)), timeout=60)
-    assert (r["status"], mark.exists() and mark.read_text()) == (0, "written")
+    assert (r["status"], mark.exists() and mark.read_text(), r["released"]) == (0, "written", 0)
+    assert "still running, not waited for" not in r.stdout
 
 
 def test_children_forked_under_an_event_flood_run_calls_that_stay_out_of_the_engine(host):
@@ -206,3 +251,224 @@ def test_children_forked_under_an_event_flood_run_calls_that_stay_out_of_the_eng
         done(hung=children.hung(), failed=sorted(s for s in statuses.values() if s), fired=fired)
     """), timeout=120)
     assert (r["hung"], r["failed"]) == (0, [])
+
+
+def test_the_host_sees_the_parents_connection_end_while_a_child_lives(host):
+    # The parent replaces its connection with a new start-up in socket mode; the child, which
+    # never writes on it, must not keep it open.
+    r = host(forking("""
+        listener = Listener()
+        init_call(listener.port)
+        assert wait_for(lambda: listener.streams, 10)
+        reading, writing = os.pipe()
+        children = Children(bound=5)
+        if children.fork() == 0:
+            def child():
+                os.close(writing)
+                os.read(reading, 1)  # lives until the parent lets it end
+                return 0
+            in_child(child)
+        os.close(reading)
+        callshim.shutdown(0)
+        assert callshim.init("app", listener.port) == 1
+        ended = wait_for(lambda: 0 in listener.ended, 3)
+        os.close(writing)
+        status = children.only()
+        done(ended=ended, status=status)
+    """), timeout=60)
+    assert (r["ended"], r["status"]) == (True, 0)
+
+
+@pytest.mark.parametrize("connected", [True, False],
+                         ids=["its own socket where the parent's connection was", "its standard input"])
+def test_a_forked_childs_own_descriptors_stay_its_own(host, connected):
+    # Connected: the next socket the child opens may get the number of its parent's connection
+    # (dup2 makes sure it does), and the child's shut-down writes nothing into it. Never
+    # connected: descriptor 0 is the host's standard input, which the child reads.
+    r = host(forking("""
+        connected = %r
+        if connected:
+            listener = Listener()
+            init_call(listener.port)
+            number = connection_fd(listener.port)
+        else:
+            init_call(0)
+            typed, typing = os.pipe()
+            os.dup2(typed, 0)
+            os.close(typed)
+            os.write(typing, b"typed")
+        reading, writing = os.pipe()
+        children = Children(bound=5)
+        if children.fork() == 0:
+            def child():
+                os.close(reading)
+                if connected:
+                    own, peer = socket.socketpair()
+                    os.dup2(own.fileno(), number)
+                    callshim.shutdown(0)
+                    peer.setblocking(False)
+                    try:
+                        got = peer.recv(4096)
+                    except BlockingIOError:
+                        got = b""
+                    os.write(writing, b"received %%d bytes" %% len(got))
+                else:
+                    try:
+                        got = os.read(0, 5)
+                    except OSError as e:
+                        got = e.strerror.encode()
+                    os.write(writing, b"read " + got)
+                return 0
+            in_child(child)
+        os.close(writing)
+        status = children.only()
+        done(told=read_all(reading), status=status)
+    """ % connected), timeout=60)
+    assert (r["told"], r["status"]) == ("received 0 bytes" if connected else "read typed", 0)
+
+
+def test_a_forked_child_sends_past_its_parents_send_stuck_on_a_host_that_never_reads(host):
+    # The engine's event thread waits in its send, holding the send lock, at the fork. The
+    # child's shut-down sends its quit message (nowhere: it has no connection), and its own
+    # start-up in socket mode connects and delivers.
+    r = host(forking("""
+        listener = HostListener(receive_buffer=4096)
+        init_call(listener.port)
+        listener.pause()
+        flood = Flood(threads=1, resize=False)
+        assert flood.wait_stalled()
+        reading, writing = os.pipe()
+        children = Children(bound=5)
+        if children.fork() == 0:
+            def child():
+                os.close(reading)
+                callshim.shutdown(0)
+                os.write(writing, b"shut down\\n")
+                own = Listener()
+                assert callshim.init("app", own.port) == 1
+                assert fire("onUserJoined", 5, 6) == 0
+                assert wait_for(lambda: b'"onUserJoined"' in own.raw(), 5)
+                os.write(writing, b"delivered\\n")
+                return 0
+            in_child(child)
+        os.close(writing)
+        status = children.only()
+        told = read_all(reading).splitlines()
+        listener.resume()
+        flood.stop()
+        callshim.shutdown(1)
+        done(told=told, status=status)
+    """), timeout=60)
+    assert (r["told"], r["status"]) == (["shut down", "delivered"], 0)
+
+
+@pytest.mark.parametrize("stuck_in", ["stdout", "log file"])
+def test_a_forked_child_logs_past_a_line_its_parent_is_stuck_writing(host, stuck_in):
+    # An engine thread writes WARN lines until one stays stuck in a write that nobody reads:
+    # into standard output (a pipe), or into the log file (a FIFO, made in place of each name
+    # the file may get). It holds the log's locks at the fork. The child's own output goes
+    # to a file in place of what is stuck, and one of its calls logs a line there.
+    r = host(forking("""
+        stuck_in = %r
+        folder = os.path.join(os.environ["HOME"], "Library", "Application Support", "sorbel", "rtclogs")
+        if stuck_in == "log file":
+            os.makedirs(folder)
+            now = time.time()
+            for second in range(-2, 30):
+                stamp = time.strftime("%%Y%%m%%d_%%H%%M%%S", time.localtime(now + second))
+                os.mkfifo(os.path.join(folder, stamp + "_rtc.log"))
+        assert callshim.load(0) == 1
+        assert callshim.init("app", 0) == 1
+        if stuck_in == "stdout":
+            saved = os.dup(1)
+            stuck_end, unread = os.pipe()
+            os.dup2(unread, 1)
+            os.close(unread)
+            number = 1
+        else:
+            [number] = [int(n) for n in os.listdir("/proc/self/fd")
+                        if os.path.dirname(os.path.realpath("/proc/self/fd/" + n)) == os.path.realpath(folder)]
+            stuck_end = os.open(os.path.realpath("/proc/self/fd/%%d" %% number), os.O_RDONLY | os.O_NONBLOCK)
+
+        warned = [0]
+        stopping = threading.Event()
+
+        def warn():
+            while not stopping.is_set():
+                fire("onWarning", 1, "x" * 2000)
+                warned[0] += 1
+        warner = threading.Thread(target=warn, daemon=True)
+        warner.start()
+        assert stuck_in_calls(warned)
+
+        own_log = os.path.join(os.environ["HOME"], "child.log")
+        children = Children(bound=5)
+        if children.fork(flush=False) == 0:
+            def child():
+                own = os.open(own_log, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+                os.dup2(own, number)
+                callshim.remove_uid_source(4321)
+                children.libc_fflush(None)
+                with open(own_log) as f:
+                    return 0 if "release [4321] OBS-Sources" in f.read() else 1
+            in_child(child)
+        status = children.only()
+
+        # Drained, the parent's writes go on and end.
+        def drain():
+            while os.read(stuck_end, 65536):
+                pass
+        os.set_blocking(stuck_end, True)
+        threading.Thread(target=drain, daemon=True).start()
+        stopping.set()
+        warner.join(30)
+        if stuck_in == "stdout":
+            os.dup2(saved, 1)
+        done(status=status, warned=warned[0], ended=not warner.is_alive())
+    """ % stuck_in), timeout=60)
+    assert (r["status"], r["ended"]) == (0, True)
+    assert r["warned"] > 0
+
+
+def test_a_forked_childs_shutdown_waits_for_its_own_callable_past_one_its_parent_left_behind(host):
+    # A Python host cannot restart its interpreter: with libcalldeck's mark taken out of sys,
+    # libcalldeck takes it for a new one, as after a C host's restart. The parent's size notice,
+    # in its callable then, is of the earlier life, and a shut-down waits for none of those. The
+    # child has none of them: its shutdown(1) waits for its own 0.5 s callable.
+    r = host(forking("""
+        started, finished = threading.Event(), threading.Event()
+
+        def on_size(uid, width, height):
+            sim.rtcsim_park()
+
+        def on_join(uid, elapsed):
+            started.set()
+            time.sleep(0.5)
+            finished.set()
+
+        sim.rtcsim_set_auto(0)
+        init_call(0, [["onCustomVideoSizeChanged", on_size]])
+        assert sim.rtcsim_push_render_frame(REMOTE, 64, 36, 0) == 1
+        assert sim.rtcsim_wait_parked(1, 10000) == 0
+        del sys._calldeck_life
+        callshim.register_callback([["onUserJoined", on_join]])
+
+        reading, writing = os.pipe()
+        children = Children(bound=5)
+        if children.fork() == 0:
+            def child():
+                os.close(reading)
+                callshim.shutdown(0)
+                assert callshim.init("app", 0) == 1
+                threading.Thread(target=fire, args=("onUserJoined", 5, 0), daemon=True).start()
+                assert started.wait(5)
+                callshim.shutdown(1)
+                os.write(writing, b"finished" if finished.is_set() else b"still running")
+                return 0
+            in_child(child)
+        os.close(writing)
+        status = children.only()
+        told = read_all(reading)
+        done(told=told, status=status, released=sim.rtcsim_release_parked(10000))
+    """), timeout=60)
+    assert (r["told"], r["status"], r["released"]) == ("finished", 0, 0)

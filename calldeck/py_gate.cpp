@@ -39,8 +39,9 @@ struct Gate {
     Phase phase = Phase::kNone;
     unsigned long life = 0;      // the life the gate serves, or served last
     unsigned long lastLife = 0;  // the last life given to an interpreter
-    int inside = 0;              // deliveries of that life inside the interpreter
-    int leftBehind = 0;          // deliveries of earlier lives still inside
+    unsigned long opening = 0;   // counts the gate's openings
+    int inside = 0;              // deliveries of the last opening inside the interpreter
+    int leftBehind = 0;          // deliveries of earlier openings still inside
     Clock::time_point walkEnded;  // when the life's exit handlers had all run
 };
 
@@ -215,13 +216,13 @@ ForCall Claim(unsigned long marked, unsigned long* life) {
         return ForCall::kNothing;
     }
     const unsigned long opened = marked != 0 ? marked : ++g.lastLife;
-    if (opened != g.life) {
-        // A new interpreter: the deliveries of the one before that are still inside stay out
-        // of its count.
-        g.leftBehind += g.inside;
-        g.inside = 0;
-        g.life = opened;
-    }
+    // The deliveries still inside entered before the gate last closed (in a new interpreter's
+    // place, those of the one before), and that closing did not wait for them: they stay out of
+    // the new opening's count.
+    g.leftBehind += g.inside;
+    g.inside = 0;
+    ++g.opening;
+    g.life = opened;
     SetPhase(g, Phase::kOpening);
     *life = opened;
     return ForCall::kOpen;
@@ -268,7 +269,7 @@ Entry::Entry() {
     }
     ++g.inside;
     ++insideHere;
-    life_ = g.life;
+    opening_ = g.opening;
     open_ = true;
 }
 
@@ -279,7 +280,7 @@ Entry::~Entry() {
     --insideHere;
     Gate& g = gate();
     std::lock_guard<std::mutex> lock(g.mtx);
-    if (life_ != g.life) {
+    if (opening_ != g.opening) {
         if (g.leftBehind > 0) --g.leftBehind;
     } else if (g.inside > 0 && --g.inside == 0) {
         g.emptied.notify_all();
@@ -297,6 +298,14 @@ bool LeftRunning() {
     std::lock_guard<std::mutex> lock(g.mtx);
     return g.leftBehind > 0 || (g.phase != Phase::kOpen && g.inside > 0);
 }
+
+unsigned long CurrentOpening() {
+    Gate& g = gate();
+    std::lock_guard<std::mutex> lock(g.mtx);
+    return g.opening;
+}
+
+bool IsCurrentOpening(unsigned long opening) { return CurrentOpening() == opening; }
 
 void WaitForOwnDeliveries() {
     Gate& g = gate();

@@ -25,7 +25,7 @@
 //   interpreter that ran them and went on, or whose mark outlived it). The gate then serves no
 //   life, and the next call gives the running interpreter a life, new or its own again.
 // - An exit waits only for its own life's deliveries. Those it left running, and those of any
-//   earlier life, are left behind: no later life's exit or shut-down waits for them.
+//   earlier life, are left behind: no later opening's exit or shut-down waits for them.
 // - A child forked without exec starts with no delivery inside and none left behind; no call is
 //   opening the gate there.
 #pragma once
@@ -73,7 +73,7 @@ public:
 
 private:
     bool open_ = false;
-    unsigned long life_ = 0;
+    unsigned long opening_ = 0;
 };
 
 // Whether Python delivery is closed: the gate is not open, or the interpreter finalises or is
@@ -83,6 +83,11 @@ bool Closed();
 // Whether deliveries are left behind: by an earlier life, or by this life's exit. A shut-down
 // must not let the engine wait for them.
 bool LeftRunning();
+
+// The gate's current opening, counted from the first; a delivery of an earlier one was left
+// behind.
+unsigned long CurrentOpening();
+bool IsCurrentOpening(unsigned long opening);
 
 // Waits until no delivery of the served life is inside, but one on this thread, or until the
 // gate closes.

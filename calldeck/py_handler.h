@@ -148,6 +148,8 @@ private:
         bool stopped = false;
         // The thread of the notice whose call runs, until it has let the GIL go; none between.
         std::thread::id caller;
+        // The opening of the gate that call was made in (py_gate::CurrentOpening).
+        unsigned long callerOpening = 0;
         // The turn moved on, notices were dropped, or a call ended.
         std::condition_variable changed;
     };

@@ -36,8 +36,10 @@ void PyAgoraEventHandler::DropSizeNotices() {
 void PyAgoraEventHandler::WaitForSizeNotice() {
     const std::thread::id self = std::this_thread::get_id();
     std::unique_lock<std::mutex> lock(mtx);
-    // Nothing tells when the exit closes Python delivery: the wait looks again by itself.
-    while (notices.caller != std::thread::id() && notices.caller != self && !py_gate::Closed()) {
+    // Nothing tells when the exit closes Python delivery: the wait looks again by itself. A call
+    // of an earlier opening of the gate was left behind by its exit: no shut-down waits for it.
+    while (notices.caller != std::thread::id() && notices.caller != self && !py_gate::Closed() &&
+           py_gate::IsCurrentOpening(notices.callerOpening)) {
         notices.changed.wait_for(lock, std::chrono::milliseconds(10));
     }
 }
@@ -94,6 +96,7 @@ public:
         size_ = waiting->second;
         notices.waiting.erase(waiting);
         notices.caller = std::this_thread::get_id();
+        notices.callerOpening = py_gate::CurrentOpening();
         taken_ = true;
     }
     ~NoticeTurn() {

@@ -430,15 +430,18 @@ def test_a_forked_child_logs_past_a_line_its_parent_is_stuck_writing(host, stuck
     assert r["warned"] > 0
 
 
-def test_a_forked_childs_shutdown_waits_for_its_own_callable_past_one_its_parent_left_behind(host):
-    # A Python host cannot restart its interpreter: with libcalldeck's mark taken out of sys,
-    # libcalldeck takes it for a new one, as after a C host's restart. The parent's size notice,
-    # in its callable then, is of the earlier life, and a shut-down waits for none of those. The
-    # child has none of them: its shutdown(1) waits for its own 0.5 s callable.
+@pytest.mark.parametrize("stuck", ["size notice", "event"])
+def test_a_forked_childs_shutdown_waits_for_its_own_callable_past_one_its_parent_left_behind(host, stuck):
+    # The parent's size notice, or an event on the engine's thread, never returns from its
+    # callable: the exit hook, run early by hand, leaves it running after its wait, and the next
+    # registration opens the gate again with that delivery left behind: no shut-down waits for
+    # it. The child has none of them: its shutdown(1) waits for its own 0.5 s callable.
     r = host(forking("""
+        import atexit
+        stuck = %r
         started, finished = threading.Event(), threading.Event()
 
-        def on_size(uid, width, height):
+        def park(*args):
             sim.rtcsim_park()
 
         def on_join(uid, elapsed):
@@ -447,10 +450,14 @@ def test_a_forked_childs_shutdown_waits_for_its_own_callable_past_one_its_parent
             finished.set()
 
         sim.rtcsim_set_auto(0)
-        init_call(0, [["onCustomVideoSizeChanged", on_size]])
-        assert sim.rtcsim_push_render_frame(REMOTE, 64, 36, 0) == 1
+        init_call(0, [["onCustomVideoSizeChanged", park], ["onUserOffline", park]])
+        if stuck == "size notice":
+            assert sim.rtcsim_push_render_frame(REMOTE, 64, 36, 0) == 1
+        else:
+            threading.Thread(target=fire, args=("onUserOffline", REMOTE, 0), daemon=True).start()
         assert sim.rtcsim_wait_parked(1, 10000) == 0
-        del sys._calldeck_life
+        atexit._run_exitfuncs()
+        time.sleep(0.3)
         callshim.register_callback([["onUserJoined", on_join]])
 
         reading, writing = os.pipe()
@@ -469,6 +476,11 @@ def test_a_forked_childs_shutdown_waits_for_its_own_callable_past_one_its_parent
         os.close(writing)
         status = children.only()
         told = read_all(reading)
-        done(told=told, status=status, released=sim.rtcsim_release_parked(10000))
-    """), timeout=60)
+        # The parent's own shutdown(1) waits neither for the engine nor for the notice left behind.
+        began = time.monotonic()
+        callshim.shutdown(1)
+        shut_down = time.monotonic() - began
+        done(told=told, status=status, shut_down=shut_down, released=sim.rtcsim_release_parked(10000))
+    """ % stuck), timeout=60)
     assert (r["told"], r["status"], r["released"]) == ("finished", 0, 0)
+    assert r["shut_down"] < 1.5, r["shut_down"]

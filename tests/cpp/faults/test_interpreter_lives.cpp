@@ -2,6 +2,7 @@
 // Py_Initialize again), each test in a process of its own. Whatever the host does around the
 // restarts, libcalldeck must not crash or hang, must give a later interpreter only its own
 // callables, must log no false line, and must leave the host's own Py_AtExit functions alone.
+// Events reach the main interpreter only: a host's sub-interpreter gets none.
 // Events are fired with rtcsim_fire from threads that do not hold the GIL; rtcsim_fire returns
 // once the handler has returned.
 #define PY_SSIZE_T_CLEAN
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -406,5 +408,448 @@ TEST(InterpreterLives, AShutDownInTheNextInterpreterWaitsForNoDeliveryTheFirstLe
     PyEval_RestoreThread(mainThread);
     EXPECT_EQ(Py_FinalizeEx(), 0);
 }
+
+
+// ---- Sub-interpreters, exit handlers and host threads around the lives ----
+
+// Runs body with the GIL let go, as a host's C code calls libcalldeck.
+template <typename Body>
+void WithoutGil(Body&& body) {
+    PyThreadState* state = PyEval_SaveThread();
+    body();
+    PyEval_RestoreThread(state);
+}
+
+// Waits (a millisecond at a time) until done() or the limit has passed; gives done().
+template <typename Done>
+bool WaitUntil(Done done, std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
+    while (!done() && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+void StartInPythonMode() {
+    WithoutGil([] { EXPECT_TRUE(agora_init("interpreter-lives", 0)); });
+}
+
+// Fires count events from this thread, with the GIL let go; each must reach the handler.
+void FireEvents(int count) {
+    WithoutGil([count] {
+        for (int n = 0; n < count; ++n) EXPECT_EQ(rtcsim_fire("onUserJoined", "[7, 8]"), 0);
+    });
+}
+
+// Host threads that fire onUserJoined without pause and without the GIL until stopped. A fire
+// that never returns keeps Stop waiting, for the watchdog to end.
+class HostFiring {
+public:
+    explicit HostFiring(int threads) {
+        for (int n = 0; n < threads; ++n) {
+            threads_.emplace_back([this] {
+                while (on_) ++(rtcsim_fire("onUserJoined", "[7, 8]") == 0 ? fired_ : failed_);
+            });
+        }
+    }
+    ~HostFiring() { Stop(); }
+    HostFiring(const HostFiring&) = delete;
+    HostFiring& operator=(const HostFiring&) = delete;
+    void Stop() {
+        on_ = false;
+        for (std::thread& thread : threads_) {
+            if (thread.joinable()) thread.join();
+        }
+    }
+    long Fired() const { return fired_; }
+    long Failed() const { return failed_; }
+    long Total() const { return fired_ + failed_; }
+
+private:
+    std::atomic<bool> on_{true};
+    std::atomic<long> fired_{0};
+    std::atomic<long> failed_{0};
+    std::vector<std::thread> threads_;
+};
+
+constexpr const char* kSubPushRefused =
+    "push_callback from a sub-interpreter refused, events reach the main interpreter only";
+constexpr const char* kSubInitDeferred =
+    "Python mode chosen in a sub-interpreter, events reach the main interpreter once it calls "
+    "libcalldeck";
+
+// Where the host's sub-interpreter stands when libcalldeck is called.
+enum class SubInterpreterCase {
+    EndedThenRegistered,  // ended; main registers, then starts in Python mode
+    EndedThenStarted,     // ended; main starts in Python mode, then registers
+    CalledFromInside,     // push_callback and agora_init made in it, its GIL held; main registers
+};
+
+const char* RowName(SubInterpreterCase which) {
+    switch (which) {
+        case SubInterpreterCase::EndedThenRegistered: return "SubEndedThenRegisterFirst";
+        case SubInterpreterCase::EndedThenStarted: return "SubEndedThenInitFirst";
+        case SubInterpreterCase::CalledFromInside: return "CalledInsideTheSub";
+    }
+    return "";
+}
+void PrintTo(SubInterpreterCase which, std::ostream* os) { *os << RowName(which); }
+
+class SubInterpreterHost : public testing::TestWithParam<SubInterpreterCase> {};
+
+// pins: whether a thread holds the GIL is read from its running thread state, not from
+// PyGILState_Check, which answers yes on every thread once a sub-interpreter has existed; and
+// events reach the main interpreter only: a registration or a Python-mode start-up made holding
+// a sub-interpreter's GIL is refused with its one WARN line and keeps nothing of it, and the
+// main interpreter's own registration later gets every event.
+TEST_P(SubInterpreterHost, EventsReachOnlyTheMainInterpretersCallable) {
+    const SubInterpreterCase which = GetParam();
+    Watchdog watchdog(std::chrono::seconds(30));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    StartInterpreter();
+
+    std::vector<LogLine> expected;
+    PyThreadState* mainState = PyThreadState_Get();
+    PyThreadState* sub = Py_NewInterpreter();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(PyRun_SimpleString("pass"), 0);
+    if (which == SubInterpreterCase::CalledFromInside) {
+        // Kept for good, so that a stray call after the sub-interpreter's end counts here.
+        PyObject* subCallable = NewTaggedCallable(-1);
+        push_callback("onUserJoined", subCallable);
+        EXPECT_TRUE(agora_init("interpreter-lives", 0));
+        expected = {{smplog::SMP_WARN, kSubPushRefused}, {smplog::SMP_WARN, kSubInitDeferred}};
+    }
+    Py_EndInterpreter(sub);
+    PyThreadState_Swap(mainState);
+
+    PyObject* callable = NewTaggedCallable(1);
+    strayCalls = 0;
+    if (which == SubInterpreterCase::EndedThenStarted) StartInPythonMode();
+    Register("onUserJoined", callable);
+    Py_DECREF(callable);
+    if (which == SubInterpreterCase::EndedThenRegistered) StartInPythonMode();
+    FireEvents(50);
+    EXPECT_EQ(ownCalls, 50);
+    EXPECT_EQ(strayCalls, 0) << "the sub-interpreter's callable was called";
+
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+    EXPECT_LT(Since(start), 1.5) << "the exit waited";
+    agora_shutdown(true);
+    EXPECT_EQ(Warnings(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, SubInterpreterHost,
+    testing::Values(SubInterpreterCase::EndedThenRegistered, SubInterpreterCase::EndedThenStarted,
+                    SubInterpreterCase::CalledFromInside),
+    [](const testing::TestParamInfo<SubInterpreterCase>& info) { return RowName(info.param); });
+
+// The host started the engine in Python mode in its first life and keeps it running while three
+// host threads fire without pause. Odd lives register a callable (the first also starts the
+// engine) and never call agora_init; even lives never call libcalldeck.
+// pins: an exit hook is registered by a life's first call, a registration as much as a
+// Python-mode start-up, so that each registering life's exit closes the gate and waits for its
+// deliveries; a life that never calls libcalldeck is not entered; a callable is called only in
+// its own life.
+TEST(InterpreterLives, RegisteringLivesBetweenSilentOnesGetOnlyTheirOwnEvents) {
+    Watchdog watchdog(std::chrono::seconds(30));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    constexpr int kLives = 8;
+
+    std::vector<std::string> wrong;
+    std::unique_ptr<HostFiring> firing;
+    for (int life = 1; life <= kLives; ++life) {
+        StartInterpreter();
+        const bool registers = life % 2 == 1;
+        currentTag = life;  // an earlier life's callable is stray from here on
+        ownCalls = 0;
+        strayCalls = 0;
+        if (registers) {
+            PyObject* callable = NewTaggedCallable(life);
+            Register("onUserJoined", callable);
+            Py_DECREF(callable);
+        }
+        if (life == 1) {
+            StartInPythonMode();
+            firing.reset(new HostFiring(3));
+        }
+        WithoutGil([&] {
+            if (registers) {
+                WaitUntil([] { return ownCalls >= 20; }, std::chrono::milliseconds(2000));
+            } else {
+                const long before = firing->Total();
+                WaitUntil([&] { return firing->Total() >= before + 200; },
+                          std::chrono::milliseconds(2000));
+            }
+        });
+        RunInMain("total = sum(range(100000))");
+        const int finalised = Py_FinalizeEx();
+        if (finalised != 0 || strayCalls != 0 || (registers && ownCalls == 0)) {
+            wrong.push_back("life " + std::to_string(life) + ": Py_FinalizeEx " +
+                            std::to_string(finalised) + ", " + std::to_string(ownCalls) +
+                            " call(s) of its callable, " + std::to_string(strayCalls) +
+                            " of an earlier one");
+        }
+    }
+    firing->Stop();
+    agora_shutdown(true);
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+    EXPECT_EQ(firing->Failed(), 0);
+    EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
+// Life 1 starts the engine in Python mode and ends, life 2 only registers and ends, life 3
+// never calls libcalldeck and holds its GIL for a second, during which another thread fires.
+// pins: a delivery enters only a gate open for the running life; life 2's registration
+// registered its exit hook, which closed the gate, so life 3's event is refused at the gate at
+// once and never waits for a GIL it could not use.
+TEST(InterpreterLives, AnEventInALifeThatNeverCalledIsRefusedAtOnceWhileTheGilIsHeld) {
+    Watchdog watchdog(std::chrono::seconds(30));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+
+    StartInterpreter();
+    StartInPythonMode();
+    ASSERT_EQ(Py_FinalizeEx(), 0);
+
+    StartInterpreter();
+    PyObject* callable = NewTaggedCallable(2);
+    Register("onUserJoined", callable);
+    Py_DECREF(callable);
+    ASSERT_EQ(Py_FinalizeEx(), 0);
+
+    StartInterpreter();
+    currentTag = 3;
+    strayCalls = 0;
+    int fired = -2;
+    double took = -1;
+    std::thread host([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const Clock::time_point start = Clock::now();
+        fired = rtcsim_fire("onUserJoined", "[7, 8]");
+        took = Since(start);
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // with the GIL held
+    WithoutGil([&] { host.join(); });
+    EXPECT_EQ(fired, 0);
+    EXPECT_LT(took, 0.5) << "the event waited for the GIL of a life that never called libcalldeck";
+    EXPECT_EQ(strayCalls, 0);
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+    agora_shutdown(true);
+    EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
+// An exit handler of the host's (a C function given to atexit.register): it registers a callable
+// tagged with its life and starts in Python mode, the GIL let go around the calls and a little
+// while after them, so that events arrive while the exit handlers' walk goes on.
+PyObject* CallLibcalldeckAtExit(PyObject* self, PyObject*) {
+    // Never released: libcalldeck keeps it for good.
+    PyObject* callable = NewTaggedCallable(PyLong_AsLong(self));
+    WithoutGil([callable] {
+        push_callback("onUserJoined", callable);
+        agora_init("interpreter-lives", 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    });
+    Py_RETURN_NONE;
+}
+PyMethodDef atExitDef = {"call_libcalldeck_at_exit", CallLibcalldeckAtExit, METH_NOARGS, nullptr};
+
+void CallLibcalldeckFromAnExitHandler(long life) {
+    PyObject* self = PyLong_FromLong(life);
+    PyObject* handler = PyCFunction_New(&atExitDef, self);
+    Py_DECREF(self);
+    PyObject* atexit = PyImport_ImportModule("atexit");
+    PyObject* registered = atexit ? PyObject_CallMethod(atexit, "register", "O", handler) : nullptr;
+    if (!registered) PyErr_Print();
+    EXPECT_NE(registered, nullptr);
+    Py_XDECREF(registered);
+    Py_XDECREF(atexit);
+    Py_DECREF(handler);
+}
+
+// Each life's first call of libcalldeck is made from an exit handler, while three host threads
+// fire all along, also while an interpreter starts; in one row every life does so, in the other
+// only the first (which starts the engine), and later lives never call libcalldeck.
+// pins: an exit hook registered during the exit handlers' walk never runs, and the end of its
+// object when the walk is over closes the gate and waits for the deliveries inside instead, so
+// that no delivery waits for the GIL while the interpreter finalises or on into the next life;
+// the next interpreter is not entered before it calls libcalldeck.
+class ExitHandlerLives : public testing::TestWithParam<bool> {};
+
+TEST_P(ExitHandlerLives, CallsFromAnExitHandlerNeverHangOrCrashTheExit) {
+    const bool everyLife = GetParam();
+    Watchdog watchdog(std::chrono::seconds(30));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    constexpr int kLives = 8;
+
+    HostFiring firing(3);
+    std::vector<std::string> wrong;
+    for (int life = 1; life <= kLives; ++life) {
+        StartInterpreter();
+        currentTag = life;
+        strayCalls = 0;
+        if (everyLife || life == 1) CallLibcalldeckFromAnExitHandler(life);
+        WithoutGil([] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+        RunInMain("total = sum(range(100000))");
+        const int finalised = Py_FinalizeEx();
+        if (finalised != 0 || strayCalls != 0) {
+            wrong.push_back("life " + std::to_string(life) + ": Py_FinalizeEx " +
+                            std::to_string(finalised) + ", " + std::to_string(strayCalls) +
+                            " call(s) of an earlier life's callable");
+        }
+    }
+    firing.Stop();
+    agora_shutdown(true);
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+    EXPECT_GT(firing.Fired(), 0) << "no event reached the engine's handler";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lives, ExitHandlerLives, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "EveryLife" : "FirstLifeOnly";
+                         });
+
+// A host thread registers without pause and without the GIL while the main thread finalises
+// one life and starts the next, each life shutting the engine down (without waiting) and
+// starting it again in Python mode. No event is fired: the callables registered late, of a life
+// that has ended, are never called.
+// pins: a host thread reaching libcalldeck without the GIL never asks for the GIL, and a call
+// made while a life is ending waits only until that life is over, so that no wait for the GIL
+// begun in one life lasts into the next; the GIL work of a call that finds no running
+// interpreter is given up.
+TEST(InterpreterLives, RegistrationsFromAHostThreadAcrossLivesNeverHang) {
+    Watchdog watchdog(std::chrono::seconds(30));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    constexpr int kLives = 8;
+
+    std::atomic<PyObject*> latest{nullptr};
+    std::atomic<bool> registering{true};
+    std::atomic<long> registrations{0};
+    std::thread host;
+    for (int life = 1; life <= kLives; ++life) {
+        StartInterpreter();
+        latest = NewTaggedCallable(life);  // never released: the host thread may register it late
+        if (life == 1) {
+            host = std::thread([&] {
+                while (registering) {
+                    push_callback("onUserJoined", latest.load());
+                    ++registrations;
+                }
+            });
+        }
+        WithoutGil([&] {
+            agora_shutdown(false);
+            EXPECT_TRUE(agora_init("interpreter-lives", 0)) << "life " << life;
+            const long before = registrations;
+            WaitUntil([&] { return registrations >= before + 20; },
+                      std::chrono::milliseconds(1000));
+        });
+        EXPECT_EQ(Py_FinalizeEx(), 0) << "life " << life;
+    }
+    registering = false;
+    host.join();
+    agora_shutdown(true);
+    EXPECT_GT(registrations, 0);
+}
+
+// A callable that takes half a second, the GIL let go meanwhile.
+std::atomic<bool> slowEntered{false};
+std::atomic<bool> slowEnded{false};
+PyObject* TakeHalfASecond(PyObject*, PyObject*) {
+    slowEntered = true;
+    WithoutGil([] { std::this_thread::sleep_for(std::chrono::milliseconds(500)); });
+    slowEnded = true;
+    Py_RETURN_NONE;
+}
+PyMethodDef slowDef = {"slow_callable", TakeHalfASecond, METH_VARARGS, nullptr};
+
+// A life that opens and ends normally: it registers, starts in Python mode, takes one event and
+// is finalised with the engine left running.
+void OpenAndEndALife() {
+    StartInterpreter();
+    PyObject* globals = RunInMain(kJoined);
+    Register("onUserJoined", PyDict_GetItemString(globals, "joined"));
+    WithoutGil([] {
+        EXPECT_TRUE(agora_init("interpreter-lives", 0));
+        EXPECT_EQ(rtcsim_fire("onUserJoined", "[7, 9]"), 0);
+    });
+    EXPECT_EQ(Text(PyDict_GetItemString(globals, "calls")), "[(7, 9)]");
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+}
+
+struct AfterStuckRow {
+    const char* name;
+    bool normalLifeBetween;  // a life that opens and ends normally comes between
+    bool slowDelivery;       // the shut-down's own life has a delivery running
+};
+void PrintTo(const AfterStuckRow& row, std::ostream* os) { *os << row.name; }
+
+class ShutDownAfterAStuckLife : public testing::TestWithParam<AfterStuckRow> {};
+
+// Life 1 leaves a delivery stuck; a later life registers a callable that takes half a second,
+// starts (unless the engine runs on from the life between) and calls agora_shutdown(true) while
+// one event's call of it runs, or while nothing runs.
+// pins: a shut-down that waits after deliveries were left behind by an earlier life waits
+// itself for its own life's deliveries, and for none of an earlier life's, before it releases
+// the engine without the engine's wait.
+TEST_P(ShutDownAfterAStuckLife, WaitsForItsOwnLifesDeliveriesOnly) {
+    const AfterStuckRow row = GetParam();
+    // Never destroyed, so that it also ends a process whose exit hangs on the stuck threads.
+    static Watchdog* const watchdog = new Watchdog(std::chrono::seconds(60));
+    (void)watchdog;
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    slowEntered = false;
+    slowEnded = false;
+    FinaliseWithADeliveryStuck(true);
+    if (row.normalLifeBetween) OpenAndEndALife();
+
+    StartInterpreter();
+    PyObject* slow = PyCFunction_New(&slowDef, nullptr);
+    Register("onUserJoined", slow);
+    Py_DECREF(slow);
+    double took = -1;
+    bool endedFirst = false;
+    WithoutGil([&] {
+        if (!row.normalLifeBetween) {
+            EXPECT_TRUE(agora_init("interpreter-lives", 0));
+        }
+        std::thread fire;
+        if (row.slowDelivery) {
+            fire = std::thread([] { EXPECT_EQ(rtcsim_fire("onUserJoined", "[7, 8]"), 0); });
+            EXPECT_TRUE(WaitUntil([] { return slowEntered.load(); }, std::chrono::seconds(5)))
+                << "the event never reached the callable";
+        }
+        const Clock::time_point start = Clock::now();
+        agora_shutdown(true);
+        took = Since(start);
+        endedFirst = slowEnded;
+        if (fire.joinable()) fire.join();
+        // The interpreter is finalised only once its callable has returned, whatever the wait did.
+        if (row.slowDelivery) WaitUntil([] { return slowEnded.load(); }, std::chrono::seconds(5));
+    });
+    if (row.slowDelivery) {
+        EXPECT_TRUE(endedFirst) << "the shut-down returned while its life's delivery ran";
+        EXPECT_GE(took, 0.45);
+        EXPECT_LT(took, 10.0);
+    } else {
+        EXPECT_LT(took, 1.5) << "the shut-down waited for the first life's delivery";
+    }
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+    EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lives, ShutDownAfterAStuckLife,
+    testing::Values(AfterStuckRow{"ItsSlowDeliveryInTheNextLife", false, true},
+                    AfterStuckRow{"ItsSlowDeliveryAfterANormalLife", true, true},
+                    AfterStuckRow{"NothingRunningAfterANormalLife", true, false}),
+    [](const testing::TestParamInfo<AfterStuckRow>& info) { return info.param.name; });
 
 }  // namespace

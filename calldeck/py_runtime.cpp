@@ -146,8 +146,7 @@ struct CallTask {
 // GIL once it finalises, and nothing is left held.
 void RunOnThreadOfItsOwn(std::shared_ptr<CallTask> task) {
     try {
-        if (interpreter_running()) {
-            EnsureThreadSupport();
+        if (interpreter_running() && ThreadSupportReady()) {
             GilGuard gil;
             task->life = AttachWithGil();
         }
@@ -165,8 +164,13 @@ void RunOnThreadOfItsOwn(std::shared_ptr<CallTask> task) {
     }
 }
 
-// The work with the GIL on a thread of its own, for a caller that holds none.
+// The work with the GIL on a thread of its own, for a caller that holds none. Not before the
+// interpreter's thread support exists: until then (up to 3.6, while an interpreter starts and
+// until its host has initialised it) no thread but the host's may enter it.
 unsigned long AttachOnThreadOfItsOwn() {
+    if (!ThreadSupportReady()) {
+        return 0;
+    }
     auto task = std::make_shared<CallTask>();
     std::thread runner;
     try {

@@ -20,7 +20,9 @@
 //   its exit hook): on the calling thread when it holds the GIL of the main interpreter; on a
 //   thread of libcalldeck's own when it holds none, the caller waiting until that thread has run
 //   and ended, looking every 10 ms whether the interpreter finalises, when it gives up and
-//   leaves the thread to its fate; never for a caller that holds a sub-interpreter's GIL.
+//   leaves the thread to its fate; never for a caller that holds a sub-interpreter's GIL. That
+//   thread never enters an interpreter whose thread support does not exist yet (up to 3.6 the
+//   host initialises it once its interpreter has started).
 // - Events reach the main interpreter only (PyGILState_Ensure knows no other), so no callable,
 //   mark, gate or exit hook belongs to a sub-interpreter: a call made holding a
 //   sub-interpreter's GIL keeps nothing, with one line.

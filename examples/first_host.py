@@ -35,6 +35,8 @@ check("stagehand35.load", stagehand35.load(), 0)
 check("stagehand35.startup", stagehand35.startup(), 0)
 stagehand35.create_scene_source(stagehand35.PY2C_SOURCE_TYPE_RTC, "rtc-1000", 0, 0, 0)
 source = stagehand35.get_uid_source("rtc-1000")  # 0 when no source has that name
+if not source:
+    sys.exit("no capture source rtc-1000")
 
 # The RTC side: the library, the callables, the start, the frames' way, the join.
 check("callshim.load", callshim.load(0), 1)

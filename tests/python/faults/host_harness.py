@@ -131,9 +131,9 @@ def rtcsim_release_parked_at_exit():
 
 class ExitHookTimer:
     """Times libcalldeck's exit hook between two exit handlers: the one registered here, before
-    init, runs just after the hook; the one that start() registers after init (the first
-    Python-mode init registers the hook) runs just before it. The later one hands done() the
-    values given to start() and the time between the two as exit_wait."""
+    the interpreter's first registration or Python-mode init (which registers the hook), runs
+    just after the hook; the one that start() registers after it runs just before it. The later
+    one hands done() the values given to start() and the time between the two as exit_wait."""
 
     def __init__(self):
         self.values = {}

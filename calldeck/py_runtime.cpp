@@ -91,6 +91,13 @@ bool GiveMark(unsigned long life) {
     return true;
 }
 
+// Whether the gate's answer settles a call without opening the gate, and with what life (0:
+// keep nothing).
+bool Settled(py_gate::ForCall answer, unsigned long life, unsigned long* settled) {
+    *settled = answer == py_gate::ForCall::kKept ? life : 0;
+    return answer != py_gate::ForCall::kOpen;
+}
+
 // With the GIL held, in the main interpreter: the life to keep things for, opening the gate for
 // it when it does not serve it yet; 0 for none.
 unsigned long AttachWithGil() {
@@ -104,13 +111,9 @@ unsigned long AttachWithGil() {
         return 0;
     }
     unsigned long life = 0;
-    switch (py_gate::Claim(marked, &life)) {
-        case py_gate::ForCall::kKept:
-            return life;
-        case py_gate::ForCall::kNothing:
-            return 0;
-        case py_gate::ForCall::kOpen:
-            break;
+    unsigned long settled = 0;
+    if (Settled(py_gate::Claim(marked, &life), life, &settled)) {
+        return settled;
     }
     // A thread that the interpreter ends on the way (it may let the GIL go for an import) leaves
     // no claim behind.
@@ -212,13 +215,9 @@ unsigned long Attach(const char* refusedLine) {
         return AttachWithGil();
     }
     unsigned long life = 0;
-    switch (py_gate::Lookup(&life)) {
-        case py_gate::ForCall::kKept:
-            return life;
-        case py_gate::ForCall::kNothing:
-            return 0;
-        case py_gate::ForCall::kOpen:
-            break;
+    unsigned long settled = 0;
+    if (Settled(py_gate::Lookup(&life), life, &settled)) {
+        return settled;
     }
     return AttachOnThreadOfItsOwn();
 }

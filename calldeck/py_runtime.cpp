@@ -91,10 +91,10 @@ bool GiveMark(unsigned long life) {
     return true;
 }
 
-// Whether the gate's answer settles a call without opening the gate, and with what life (0:
-// keep nothing).
-bool Settled(py_gate::ForCall answer, unsigned long life, unsigned long* settled) {
-    *settled = answer == py_gate::ForCall::kKept ? life : 0;
+// Whether the gate's answer settles a call without opening the gate; *life is then what the
+// call keeps things for (0: nothing).
+bool Settled(py_gate::ForCall answer, unsigned long* life) {
+    if (answer == py_gate::ForCall::kNothing) *life = 0;
     return answer != py_gate::ForCall::kOpen;
 }
 
@@ -111,9 +111,9 @@ unsigned long AttachWithGil() {
         return 0;
     }
     unsigned long life = 0;
-    unsigned long settled = 0;
-    if (Settled(py_gate::Claim(marked, &life), life, &settled)) {
-        return settled;
+    const py_gate::ForCall answer = py_gate::Claim(marked, &life);
+    if (Settled(answer, &life)) {
+        return life;
     }
     // A thread that the interpreter ends on the way (it may let the GIL go for an import) leaves
     // no claim behind.
@@ -215,9 +215,9 @@ unsigned long Attach(const char* refusedLine) {
         return AttachWithGil();
     }
     unsigned long life = 0;
-    unsigned long settled = 0;
-    if (Settled(py_gate::Lookup(&life), life, &settled)) {
-        return settled;
+    const py_gate::ForCall answer = py_gate::Lookup(&life);
+    if (Settled(answer, &life)) {
+        return life;
     }
     return AttachOnThreadOfItsOwn();
 }

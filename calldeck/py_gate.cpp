@@ -64,7 +64,8 @@ void StartOverInChild() {
     fork_child::renew(g.changed);
     g.inside = 0;
     g.leftBehind = 0;
-    if (g.phase == Phase::kOpening) g.phase = Phase::kNone;
+    // The exit that was under way, like the call that was opening the gate, is the parent's.
+    if (g.phase != Phase::kOpen) g.phase = Phase::kNone;
 }
 
 [[maybe_unused]] const bool startsOverInChild = fork_child::at_fork(StartOverInChild);
@@ -86,8 +87,9 @@ void CloseAndWait(unsigned long life) {
             std::unique_lock<std::mutex> lock(g.mtx);
             if (g.life == life && (g.phase == Phase::kOpen || g.phase == Phase::kOpening)) {
                 SetPhase(g, Phase::kExiting);
-                g.emptied.wait_for(lock, kExitWait, [&] { return g.inside == 0; });
-                running = g.inside;
+                // A delivery whose callable runs the exit handlers itself is not waited for.
+                g.emptied.wait_for(lock, kExitWait, [&] { return g.inside <= insideHere; });
+                running = g.inside - insideHere;
             }
         }
         if (running > 0) {
@@ -212,7 +214,10 @@ ForCall Claim(unsigned long marked, unsigned long* life) {
         *life = g.life;
         return ForCall::kKept;
     }
-    if ((g.phase == Phase::kExiting || g.phase == Phase::kEnding) && g.life == marked) {
+    // The life's exit is under way; its exit handlers ran more than kEndingBound ago and it still
+    // runs: the host ran them itself, and a new hook serves it from here.
+    const bool exitOver = g.phase == Phase::kEnding && Clock::now() - g.walkEnded >= kEndingBound;
+    if ((g.phase == Phase::kExiting || g.phase == Phase::kEnding) && g.life == marked && !exitOver) {
         return ForCall::kNothing;
     }
     const unsigned long opened = marked != 0 ? marked : ++g.lastLife;
@@ -282,7 +287,8 @@ Entry::~Entry() {
     std::lock_guard<std::mutex> lock(g.mtx);
     if (opening_ != g.opening) {
         if (g.leftBehind > 0) --g.leftBehind;
-    } else if (g.inside > 0 && --g.inside == 0) {
+    } else if (g.inside > 0) {
+        --g.inside;
         g.emptied.notify_all();
     }
 }

@@ -96,8 +96,13 @@ void PyAgoraEventHandler::SetPyQtSigCallback(bool python) {
 void PyAgoraEventHandler::StartOverInChild() {
     fork_child::renew(mtx);
     // The parent's notices may have been changing at the fork: their state is left as it was,
-    // never read again.
+    // never read again. The tickets count on, so that a notice whose call forked, whose thread
+    // goes on in the child, passes on a turn that is not ahead of the child's.
+    const unsigned long long nextTicket = notices.nextTicket;
+    const bool stopped = notices.stopped;
     new (&notices) SizeNotices();
+    notices.nextTicket = notices.turn = notices.firstKept = nextTicket;
+    notices.stopped = stopped;
     for (auto& entry : sourceMap) {
         entry.second.width = 0;
         entry.second.height = 0;

@@ -28,6 +28,14 @@ constexpr char kMarkName[] = "calldeck.life";
 // How often a call waiting for its thread of its own looks whether the interpreter finalises:
 // nothing tells when that begins.
 constexpr std::chrono::milliseconds kLookAgain{10};
+// How long a call waits for its thread of its own at most. That thread may run the host's Python
+// (a collection's __del__, an import) that waits for a lock the caller holds, syncMtx among them,
+// or the GIL may be held by a host thread that waits for g_mtx: the caller then gives up.
+constexpr std::chrono::seconds kGiveUp{2};
+
+// Whether an interpreter has run in this process, as libcalldeck has seen: once one has, none is
+// started here, as a host that finalised its interpreter may be starting the next.
+std::atomic<bool> interpreterSeen{false};
 
 bool ThreadSupportReady() {
 #if PY_VERSION_HEX < 0x03090000
@@ -184,10 +192,16 @@ unsigned long AttachOnThreadOfItsOwn() {
         return 0;
     }
     bool ran = false;
+    bool late = false;
     {
+        const auto giveUp = std::chrono::steady_clock::now() + kGiveUp;
         std::unique_lock<std::mutex> lock(task->mtx);
         while (!(ran = task->ran.wait_for(lock, kLookAgain, [&] { return task->finished; }))) {
             if (!interpreter_running()) {
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= giveUp) {
+                late = true;
                 break;
             }
         }
@@ -197,6 +211,10 @@ unsigned long AttachOnThreadOfItsOwn() {
         return task->life;
     }
     runner.detach();
+    if (late) {
+        SMP_LOG(smplog::SMP_WARN, "Python call not finished within %d s, nothing kept",
+                static_cast<int>(kGiveUp.count()));
+    }
     return 0;
 }
 
@@ -207,6 +225,7 @@ unsigned long Attach(const char* refusedLine) {
         py_gate::NoInterpreter();
         return 0;
     }
+    interpreterSeen = true;
     if (holds_gil()) {
         if (!in_main_interpreter()) {
             SMP_LOG(smplog::SMP_WARN, "%s", refusedLine);
@@ -230,13 +249,16 @@ constexpr char kCallableRefused[] = "push_callback from a sub-interpreter refuse
 
 void Prepare() {
     // Once the host's interpreter has begun to finalise, or is gone, nothing here may touch it:
-    // a new interpreter would start over the one being torn down. The engine runs on, its
-    // events kept out by the gate.
+    // a new interpreter would start over the one being torn down, or beside the one the host
+    // starts next. The engine runs on, its events kept out by the gate.
     const bool initialised = Py_IsInitialized() != 0;
     if (interpreter_finalising()) {
         return;
     }
     if (!initialised) {
+        if (interpreterSeen.exchange(true)) {
+            return;
+        }
         Py_Initialize();
         InitThreadSupport();
         Attach(kModeRefused);
@@ -244,7 +266,9 @@ void Prepare() {
         PyEval_SaveThread();
         return;
     }
-    if (!ThreadSupportReady()) {
+    // Thread support is made by a thread that holds the GIL; until the host has made it (up to
+    // 3.6), Attach keeps nothing for a caller that does not.
+    if (!ThreadSupportReady() && holds_gil()) {
         InitThreadSupport();
     }
     Attach(kModeRefused);

@@ -7,7 +7,9 @@
 //   (the interpreter ends a thread that does once it finalises, and on macOS nothing then gives
 //   those locks back).
 // - A thread that holds the GIL never waits for syncMtx or g_mtx, which a shut-down or a
-//   start-up hold while they wait for deliveries that need the GIL.
+//   start-up hold while they wait for deliveries that need the GIL. (A C host that calls holding
+//   the GIL breaks this; the wait for a thread of libcalldeck's own, below, is bounded, so that
+//   it cannot deadlock with it for good.)
 // - Each main interpreter that calls libcalldeck has a life of its own, one more than the last
 //   one given, carried as a mark in its sys module (a capsule of libcalldeck's, set with the GIL
 //   held, so it needs no slot of the interpreter's and races no host code). An interpreter
@@ -20,7 +22,9 @@
 //   its exit hook): on the calling thread when it holds the GIL of the main interpreter; on a
 //   thread of libcalldeck's own when it holds none, the caller waiting until that thread has run
 //   and ended, looking every 10 ms whether the interpreter finalises, when it gives up and
-//   leaves the thread to its fate; never for a caller that holds a sub-interpreter's GIL. That
+//   leaves the thread to its fate, and giving up after 2 s all the same (that thread may run the
+//   host's Python, which may wait for a lock the caller holds); never for a caller that holds a
+//   sub-interpreter's GIL. That
 //   thread never enters an interpreter whose thread support does not exist yet (up to 3.6 the
 //   host initialises it once its interpreter has started).
 // - Events reach the main interpreter only (PyGILState_Ensure knows no other), so no callable,
@@ -33,10 +37,11 @@
 namespace py_runtime {
 
 // Python mode was chosen: initialises the interpreter and its thread support when missing (an
-// interpreter started here is left without holding its lock), then gives the running
-// interpreter a life and opens the gate for it, unless it is served already. Does nothing once
-// the host's interpreter has begun to finalise or is gone: an interpreter is started only in a
-// process where none has run.
+// interpreter started here is left without holding its lock; thread support only for a caller
+// that holds the GIL), then gives the running interpreter a life and opens the gate for it,
+// unless it is served already. Does nothing once the host's interpreter has begun to finalise
+// or is gone: an interpreter is started only in a process where none has run, as far as
+// libcalldeck has seen.
 void Prepare();
 
 // The life of the running interpreter, for an object of it that libcalldeck keeps. False while

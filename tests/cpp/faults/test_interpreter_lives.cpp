@@ -852,4 +852,107 @@ INSTANTIATE_TEST_SUITE_P(
                     AfterStuckRow{"NothingRunningAfterANormalLife", true, false}),
     [](const testing::TestParamInfo<AfterStuckRow>& info) { return info.param.name; });
 
+// ---- Calls made while a life's exit is under way or just over ----
+
+// Set by an exit handler of the host's, registered after libcalldeck's first call so that it
+// runs just before libcalldeck's exit hook.
+std::atomic<bool> exitBegan{false};
+PyObject* NoteExitBegan(PyObject*, PyObject*) {
+    exitBegan = true;
+    Py_RETURN_NONE;
+}
+PyMethodDef exitBeganDef = {"note_exit_began", NoteExitBegan, METH_NOARGS, nullptr};
+
+// A callable that lets the GIL go until the exit has begun and the hook waits, then holds the
+// GIL for a second without letting it go (a C host's long computation).
+std::atomic<bool> busyEntered{false};
+std::atomic<bool> busyHolding{false};
+PyObject* HoldTheGilDuringTheExit(PyObject*, PyObject*) {
+    busyEntered = true;
+    WithoutGil([] {
+        WaitUntil([] { return exitBegan.load(); }, std::chrono::milliseconds(5000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the hook closes the gate
+    });
+    busyHolding = true;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Py_RETURN_NONE;
+}
+PyMethodDef busyDef = {"busy_callable", HoldTheGilDuringTheExit, METH_VARARGS, nullptr};
+
+// While the exit hook waits for a delivery whose callable holds the GIL, a host thread registers
+// without the GIL.
+// pins: a call made while a life's exit is under way keeps nothing and asks for no GIL, so it
+// returns at once, however long a callable holds the GIL.
+TEST(InterpreterLives, ARegistrationWhileTheExitWaitsReturnsAtOnce) {
+    Watchdog watchdog(std::chrono::seconds(30));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    StartInterpreter();
+    PyObject* busy = PyCFunction_New(&busyDef, nullptr);
+    Register("onUserJoined", busy);
+    Py_DECREF(busy);
+    StartInPythonMode();
+    PyObject* handler = PyCFunction_New(&exitBeganDef, nullptr);
+    PyObject* atexit = PyImport_ImportModule("atexit");
+    PyObject* registered = atexit ? PyObject_CallMethod(atexit, "register", "O", handler) : nullptr;
+    ASSERT_NE(registered, nullptr);
+    Py_DECREF(registered);
+    Py_DECREF(atexit);
+    Py_DECREF(handler);
+
+    PyObject* late = NewTaggedCallable(2);  // kept by push_callback for good
+    double took = -1;
+    std::thread fire;
+    std::thread host;
+    WithoutGil([&] {
+        fire = std::thread([] { EXPECT_EQ(rtcsim_fire("onUserJoined", "[7, 8]"), 0); });
+        EXPECT_TRUE(WaitUntil([] { return busyEntered.load(); }, std::chrono::seconds(5)))
+            << "the event never reached the callable";
+        host = std::thread([&took, late] {
+            WaitUntil([] { return busyHolding.load(); }, std::chrono::seconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const Clock::time_point start = Clock::now();
+            push_callback("onUserOffline", late);
+            took = Since(start);
+        });
+    });
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+    host.join();
+    fire.join();
+    agora_shutdown(true);
+    EXPECT_TRUE(busyHolding) << "the exit never began while the callable waited";
+    EXPECT_LT(took, 0.5) << "the registration waited for the GIL";
+    EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
+// Life 1 registers, takes an event and is finalised, but the host keeps a reference to its
+// mark, which thus never ends; life 2 registers at once, holding its GIL, and fires.
+// pins: a life's exit under way holds back only the calls of that life: a new interpreter
+// without the mark gets a life of its own, whatever the last life's mark does, and its callable
+// gets its event.
+TEST(InterpreterLives, ALifeAfterOneWhoseMarkOutlivedItGetsItsEvents) {
+    Watchdog watchdog(std::chrono::seconds(30));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    StartInterpreter();
+    PyObject* first = RunInMain(kJoined);
+    Register("onUserJoined", PyDict_GetItemString(first, "joined"));
+    StartInPythonMode();
+    FireEvents(1);
+    EXPECT_EQ(Text(PyDict_GetItemString(first, "calls")), "[(7, 8)]");
+    Py_INCREF(PySys_GetObject("_calldeck_life"));  // never released
+    ASSERT_EQ(Py_FinalizeEx(), 0);
+
+    StartInterpreter();
+    PyObject* globals = RunInMain(kJoined);
+    PyObject* joined = PyDict_GetItemString(globals, "joined");
+    Py_INCREF(joined);
+    push_callback("onUserJoined", joined);  // with the GIL held
+    FireEvents(1);
+    EXPECT_EQ(Text(PyDict_GetItemString(globals, "calls")), "[(7, 8)]");
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+    agora_shutdown(true);
+    EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
 }  // namespace

@@ -151,6 +151,9 @@ def test_hundred_restarts_leave_one_connection_open(run):
         listener = Listener()
         cd.agora_init(b"app", listener.port)
         cd.agora_shutdown(True)
+        # Counted once the listener holds its side of the first connection, as it holds the
+        # last one's at the end.
+        wait_for(lambda: listener.connections() == 1)
         fds = len(os.listdir("/proc/self/fd"))
         for _ in range(99):
             cd.agora_init(b"app", listener.port)

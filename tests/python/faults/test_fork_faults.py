@@ -8,6 +8,7 @@ killed and counted as hung, with its stack read by gdb for the report. On CPytho
 child hung inside the interpreter's own fork handling, waiting for one of the interpreter's
 locks, is the interpreter's known hang: it is reported, not counted."""
 
+import datetime
 import textwrap
 import warnings
 
@@ -495,6 +496,44 @@ def test_a_forked_child_logs_past_a_line_its_parent_is_stuck_writing(host, stuck
     """ % stuck_in), timeout=60)
     assert (r["status"], r["ended"]) == (0, True)
     assert r["warned"] > 0
+
+
+def test_a_forked_child_logs_past_the_time_zone_lock_its_parent_held(host):
+    # A host thread reads a new time zone from a FIFO that nobody writes, holding the C
+    # library's time-zone lock at the fork: the child never gets that lock. Its log line is
+    # written all the same, stamped at the UTC offset its parent last read (here +05:30).
+    r = host(forking("""
+        import datetime
+        assert callshim.load(0) == 1
+        assert callshim.init("app", 0) == 1
+        zone = os.path.join(os.environ["HOME"], "zone")
+        os.mkfifo(zone)
+        os.environ["TZ"] = ":" + zone
+        reader = threading.Thread(target=ctypes.CDLL(None).tzset, daemon=True)  # lets the GIL go
+        reader.start()
+
+        def opening():
+            with open("/proc/self/task/%d/syscall" % reader.native_id) as f:
+                return f.read().split()[0] == "257"  # openat, of the FIFO
+        assert wait_for(opening, 10)
+        children = Children(bound=5)
+        if children.fork() == 0:
+            def child():
+                callshim.remove_uid_source(4321)
+                children.libc_fflush(None)
+                return 0
+            in_child(child)
+        status = children.only()
+        os.close(os.open(zone, os.O_WRONLY))  # the reader's open returns and reads no zone
+        reader.join(10)
+        done(status=status, released=not reader.is_alive(),
+             now=datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S"))
+    """), env={"TZ": "XYZ-05:30"}, timeout=60)
+    assert (r["status"], r["released"]) == (0, True)
+    [stamp] = [line[:19] for line in r.stdout.splitlines() if line.endswith("release [4321] OBS-Sources")]
+    utc = datetime.datetime.strptime(r["now"], "%Y-%m-%d %H:%M:%S")
+    late = utc + datetime.timedelta(hours=5, minutes=30) - datetime.datetime.strptime(stamp, "%Y-%m-%d %H:%M:%S")
+    assert datetime.timedelta(0) <= late < datetime.timedelta(minutes=5), (stamp, r["now"])
 
 
 @pytest.mark.parametrize("stuck", ["size notice", "event"])

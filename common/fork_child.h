@@ -9,7 +9,8 @@
 //   untold, so that the child's frames announce their sizes again;
 // - the local event socket: sendMtx new, the parent's connection closed and none of its own
 //   (never a close of descriptor 0, which stands for none);
-// - the log: the registry's lock and each handler class's lock new.
+// - the log: the registry's lock and each handler class's lock new, its time stamps made without
+//   the C library's time functions (a parent thread may have held their lock).
 // g_mtx and callshim's syncMtx are not renewed: a child forked while a thread of its parent was
 // inside a call finds them taken.
 //

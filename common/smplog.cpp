@@ -14,6 +14,18 @@ std::mutex FileHandler::fomtx;
 
 namespace {
 
+long utc_offset_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    return localtime_r(&now, &local) ? local.tm_gmtoff : 0;
+}
+
+// The C library's time-zone lock, which localtime_r takes, is not made new in a child forked
+// without exec: a parent thread inside localtime_r at the fork leaves it taken there for good.
+// A forked child's lines therefore carry the UTC offset of the last local time its parent read.
+std::atomic<bool> g_forked{false};
+std::atomic<long> g_utc_offset{utc_offset_now()};
+
 // In a child forked without exec a line that a parent thread was writing holds no lock: that
 // thread is not there. The loggers and handlers themselves change only in the host's log set-up
 // calls, never during a fork.
@@ -21,6 +33,7 @@ void StartOverInChild() {
     fork_child::renew(sgtInst);
     fork_child::renew(ConsoleHandler::fomtx);
     fork_child::renew(FileHandler::fomtx);
+    g_forked.store(true, std::memory_order_relaxed);
 }
 
 [[maybe_unused]] const bool startsOverInChild = fork_child::at_fork(StartOverInChild);
@@ -36,13 +49,41 @@ std::atomic<LogMgr*> g_instance{nullptr};
 const char* text_or_empty(const char* text) { return text ? text : ""; }
 
 std::tm local_now() {
-    std::time_t now = std::time(nullptr);
+    const std::time_t now = std::time(nullptr);
+    if (g_forked.load(std::memory_order_relaxed)) {
+        return civil_time(now, g_utc_offset.load(std::memory_order_relaxed));
+    }
     std::tm local{};
     localtime_r(&now, &local);
+    g_utc_offset.store(local.tm_gmtoff, std::memory_order_relaxed);
     return local;
 }
 
 }  // namespace
+
+std::tm civil_time(std::time_t utc, long utc_offset) {
+    const long long seconds = static_cast<long long>(utc) + utc_offset;
+    const long long days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const long long of_day = seconds - days * 86400;
+    // Days since 1970-01-01 to the proleptic Gregorian date, in 400-year eras that start on
+    // 1 March, so that the leap day ends a year.
+    const long long shifted = days + 719468;
+    const long long era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const long long of_era = shifted - era * 146097;
+    const long long year_of_era = (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
+    const long long of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const long long month_from_march = (5 * of_year + 2) / 153;
+    const long long month = month_from_march < 10 ? month_from_march + 3 : month_from_march - 9;
+    std::tm civil{};
+    civil.tm_year = static_cast<int>(year_of_era + era * 400 + (month <= 2) - 1900);
+    civil.tm_mon = static_cast<int>(month - 1);
+    civil.tm_mday = static_cast<int>(of_year - (153 * month_from_march + 2) / 5 + 1);
+    civil.tm_hour = static_cast<int>(of_day / 3600);
+    civil.tm_min = static_cast<int>(of_day / 60 % 60);
+    civil.tm_sec = static_cast<int>(of_day % 60);
+    civil.tm_gmtoff = utc_offset;
+    return civil;
+}
 
 const char* get_level_desc(SMPLOGLEVEL level) {
     static const char* const kNames[] = {"DEBUG", "INFO", "WARN", "ERROR"};

@@ -121,6 +121,9 @@ const char* get_level_desc(SMPLOGLEVEL level);
 
 // The local time as the line writes it: "%d-%02d-%02d %02d:%02d:%02d".
 std::string get_current_time();
+// The date and time of day at utc_offset seconds from UTC, reckoned without the C library's
+// time functions (and so without their lock); tm_gmtoff is utc_offset, the fields after tm_year 0.
+std::tm civil_time(std::time_t utc, long utc_offset);
 std::string format_log_time(const std::tm& local);
 
 // Dated log file names: "%d%02d%02d_%02d%02d%02d_%s.log" with the post text.

@@ -99,6 +99,25 @@ TEST(Logging, TimeAndFileNameFormats) {
     EXPECT_TRUE(is_time_text(get_current_time()));
 }
 
+TEST(Logging, CivilTimeIsTheCLibrarysAtEveryOffset) {
+    // Steps of a little over 3 days and 7 hours from 1901 to 2100, across leap days, century
+    // years and the epoch, at offsets east and west of UTC.
+    for (const long offset : {0L, 19800L, -36000L, 50400L}) {
+        for (long long utc = -2145916800LL; utc < 4102444800LL; utc += 3 * 86400 + 7 * 3600 + 13) {
+            const std::time_t local_seconds = static_cast<std::time_t>(utc + offset);
+            std::tm expected{};
+            ASSERT_NE(gmtime_r(&local_seconds, &expected), nullptr);
+            const std::tm got = civil_time(static_cast<std::time_t>(utc), offset);
+            ASSERT_EQ(format_log_time(got), format_log_time(expected)) << utc << " at " << offset;
+            ASSERT_EQ(got.tm_gmtoff, offset);
+        }
+    }
+    const std::tm leap_day = civil_time(951782400, 0);  // 2000-02-29 00:00:00 UTC
+    EXPECT_EQ(format_log_time(leap_day), "2000-02-29 00:00:00");
+    EXPECT_EQ(format_log_time(civil_time(-1, 0)), "1969-12-31 23:59:59");
+    EXPECT_EQ(format_log_time(civil_time(1709337600 - 1, 3600)), "2024-03-02 00:59:59");
+}
+
 TEST(Logging, MessageIsCutAt4095Characters) {
     AppendConsoleLog("long", SMP_DEBUG);
     struct Case {

@@ -151,6 +151,9 @@ def test_hundred_restarts_leave_one_connection_open(run):
         listener = Listener()
         cd.agora_init(b"app", listener.port)
         cd.agora_shutdown(True)
+        # Counted once the listener holds its side of the first connection, as it holds the
+        # last one's at the end.
+        wait_for(lambda: listener.connections() == 1)
         fds = len(os.listdir("/proc/self/fd"))
         for _ in range(99):
             cd.agora_init(b"app", listener.port)
@@ -391,45 +394,40 @@ class TestPythonDelivery:
         assert r["seen"][-1] == 2000
         assert r["overlapped"] == []
 
-    @pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""),
-                        reason="the sanitizers reserve more address space than the limit leaves")
     def test_a_size_whose_notice_did_not_start_is_announced_by_its_next_frame(self, run):
-        # With the address space limited, no thread starts: the frames' sizes stay unannounced,
-        # each written once as not started, and once threads start again the next frame of the
-        # last size announces it. No thread of libcalldeck's has run before, so none left a stack
-        # to reuse: the registration and the start-up are made with the GIL held (PyDLL), which
-        # they then need no thread for.
+        # While no thread can start, the frames' sizes stay unannounced, each written once as not
+        # started, and once threads start again the next frame of the last size announces it.
+        # Notices are told one at a time in the order they started: a notice of another user,
+        # started after the frames of user 1001, shows that none of those frames started one.
         r = run("""
-            import resource
             seen = []
-            held = C.PyDLL(cd._name)
-            held.push_callback.argtypes = [C.c_char_p, C.py_object]
-            held.agora_init.argtypes = [C.c_char_p, C.c_int]
-            held.agora_init.restype = C.c_bool
-            notice = lambda uid, w, h: seen.append([w, h])
-            held.push_callback(b"onCustomVideoSizeChanged", notice)
+            register("onCustomVideoSizeChanged", lambda uid, w, h: seen.append([uid, w, h]))
             cd.force_log(False)
-            held.agora_init(b"app", 0)
-            cd.agora_add_uid_map_obs_source(1001, obs.capsim_add_rtc_source(b"user-1001"))
-            with open("/proc/self/status") as f:
-                used = [int(line.split()[1]) * 1024 for line in f if line.startswith("VmSize:")][0]
-            limits = resource.getrlimit(resource.RLIMIT_AS)
-            resource.setrlimit(resource.RLIMIT_AS, (used + (1 << 20), limits[1]))
+            cd.agora_init(b"app", 0)
+            for uid in (1001, 1002):
+                cd.agora_add_uid_map_obs_source(uid, obs.capsim_add_rtc_source(b"user-%d" % uid))
+            # New threads get a stack larger than the address space while the default stack size
+            # is huge: no pthread_create succeeds, not even on a stack an ended thread left.
+            normal, huge = C.create_string_buffer(256), C.create_string_buffer(256)
+            assert libc.pthread_getattr_default_np(normal) == 0
+            assert libc.pthread_getattr_default_np(huge) == 0
+            assert libc.pthread_attr_setstacksize(huge, C.c_size_t(1 << 47)) == 0
+            assert libc.pthread_setattr_default_np(huge) == 0
             for width in [640, 640, 999, 999, 999]:
                 sim.rtcsim_push_render_frame(1001, width, 2, 0)
-            resource.setrlimit(resource.RLIMIT_AS, limits)
-            time.sleep(0.2)
+            assert libc.pthread_setattr_default_np(normal) == 0
+            sim.rtcsim_push_render_frame(1002, 320, 2, 0)
+            wait_for(lambda: seen)
             before = list(seen)
             sim.rtcsim_push_render_frame(1001, 999, 2, 0)
-            wait_for(lambda: len(seen) > len(before))
-            time.sleep(0.2)
+            sim.rtcsim_push_render_frame(1002, 480, 2, 0)
+            wait_for(lambda: [1002, 480, 2] in seen)
             done(before=before, seen=seen, log=log())
         """)
-        assert r["before"] == []
-        assert r["seen"] == [[999, 2]]
+        assert r["before"] == [[1002, 320, 2]]
+        assert r["seen"] == [[1002, 320, 2], [1001, 999, 2], [1002, 480, 2]]
         assert [m.split(": ")[0] for lv, m in r["log"] if lv == "WARN"] == [
             "Size notice for UID[1001] at 640x2 not started", "Size notice for UID[1001] at 999x2 not started"]
-
 
     # A slow callable of the size notices, whose call of the first size (640) has begun.
     SLOW_640 = """

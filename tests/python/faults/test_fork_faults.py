@@ -4,20 +4,74 @@ locks held by a thread it lacks, so its own calls, notices, shut-downs and exit 
 process of its own.
 
 Each child is given a bound far above its usual time; one that has not ended by then is
-killed and counted as hung."""
+killed and counted as hung, with its stack read by gdb for the report. On CPython 3.8 to 3.11 a
+child hung inside the interpreter's own fork handling, waiting for one of the interpreter's
+locks, is the interpreter's known hang: it is reported, not counted."""
 
+import datetime
 import textwrap
+import warnings
 
 import pytest
 
 # Runs in the host before its body: forks and reaps children with a bounded wait.
 CHILDREN = """
 import signal
+import subprocess
+import tempfile
 import traceback
 import warnings
 
 # A fork of a process with threads is what these hosts do on purpose.
 warnings.filterwarnings("ignore", message=".*fork.*", category=DeprecationWarning)
+
+# These interpreters, before their own fix, can leave a forked child waiting for good in their
+# lock over the thread states, which another thread (any delivery of an engine thread) took
+# at the fork.
+INTERPRETER_FORK_HANGS = (3, 8) <= sys.version_info[:2] <= (3, 11)
+
+# gdb's script for a hung child: "frame|FUNCTION|OBJECT" for each frame, innermost first, where
+# OBJECT is the shared library the frame's code is in ("-" for the executable).
+FRAMES_SCRIPT = '''
+import gdb
+frame = gdb.newest_frame()
+while frame is not None:
+    print("frame", frame.name() or "??", gdb.solib_name(frame.pc()) or "-", sep="|")
+    frame = frame.older()
+'''
+
+
+def hung_stack(pid):
+    '''The stack of a hung child as [function, object] pairs, innermost first; [] when gdb
+    cannot read it.'''
+    with tempfile.NamedTemporaryFile("w", suffix=".py") as script:
+        script.write(FRAMES_SCRIPT)
+        script.flush()
+        try:
+            # Nothing of the host's environment (its TZ may name a FIFO) but where gdb is.
+            out = subprocess.run(["gdb", "-nx", "-batch", "-p", str(pid), "-x", script.name],
+                                 env={"PATH": os.environ.get("PATH", "/usr/bin")},
+                                 capture_output=True, text=True, timeout=60).stdout
+        except (OSError, subprocess.SubprocessError):
+            return []
+    stack = []
+    for line in out.splitlines():
+        if line.startswith("frame|"):
+            name, _, obj = line[len("frame|"):].rpartition("|")
+            stack.append([name, obj])
+    return stack
+
+
+def interpreter_fork_hang(stack):
+    '''Whether a stack waits for one of the interpreter's locks inside its fork handling in
+    the child, with nothing but the interpreter and the C library above it.'''
+    names = [name for name, _ in stack]
+    if not INTERPRETER_FORK_HANGS or "PyOS_AfterFork_Child" not in names:
+        return False
+    inner = stack[:names.index("PyOS_AfterFork_Child")]
+    interpreter_or_libc = ("libc.so", "libpthread.so", "ld-linux", "libpython")
+    return (all(obj == "-" or os.path.basename(obj).startswith(interpreter_or_libc) for _, obj in inner)
+            and any(name.startswith("PyThread_acquire_lock") for name, _ in inner))
 
 
 class Children:
@@ -28,6 +82,7 @@ class Children:
         self.bound = bound
         self.deadlines = {}
         self.status = {}  # pid: exit status, or None for a child that was killed
+        self.stacks = {}  # pid: the stack of a child that was killed
         libc = ctypes.CDLL(None)
         self.libc_fflush, self.libc_prctl = libc.fflush, libc.prctl
 
@@ -52,6 +107,7 @@ class Children:
             if ended:
                 self.status[pid] = os.WEXITSTATUS(status) if os.WIFEXITED(status) else -os.WTERMSIG(status)
             elif time.monotonic() > deadline:
+                self.stacks[pid] = hung_stack(pid)
                 os.kill(pid, signal.SIGKILL)
                 os.waitpid(pid, 0)
                 self.status[pid] = None
@@ -66,7 +122,16 @@ class Children:
         return self.status
 
     def hung(self):
-        return sum(status is None for status in self.status.values())
+        '''The hung children, but for the interpreter's known hang in its fork handling: each
+        as its stack, "function (object)" innermost first.'''
+        return [self.told(pid) for pid, stack in self.stacks.items() if not interpreter_fork_hang(stack)]
+
+    def interpreter_hangs(self):
+        return [self.told(pid) for pid, stack in self.stacks.items() if interpreter_fork_hang(stack)]
+
+    def told(self, pid):
+        frames = ["%s (%s)" % (name, os.path.basename(obj)) for name, obj in self.stacks[pid]]
+        return "child %d: %s" % (pid, " < ".join(frames) or "no stack read")
 
     def only(self):
         '''Reaps the one child: its exit status, or "hung" for one that was killed.'''
@@ -248,9 +313,12 @@ def test_children_forked_under_an_event_flood_run_calls_that_stay_out_of_the_eng
             time.sleep(0.002)  # the engine's threads go on between forks
         statuses = children.reap()
         fired = flood.stop()
-        done(hung=children.hung(), failed=sorted(s for s in statuses.values() if s), fired=fired)
+        done(hung=children.hung(), interpreter_hangs=children.interpreter_hangs(),
+             failed=sorted(s for s in statuses.values() if s), fired=fired)
     """), timeout=120)
-    assert (r["hung"], r["failed"]) == (0, [])
+    for hang in r["interpreter_hangs"]:
+        warnings.warn("hung in the interpreter's fork handling, its known hang, not counted: " + hang)
+    assert (r["hung"], r["failed"]) == ([], [])
 
 
 def test_the_host_sees_the_parents_connection_end_while_a_child_lives(host):
@@ -428,6 +496,44 @@ def test_a_forked_child_logs_past_a_line_its_parent_is_stuck_writing(host, stuck
     """ % stuck_in), timeout=60)
     assert (r["status"], r["ended"]) == (0, True)
     assert r["warned"] > 0
+
+
+def test_a_forked_child_logs_past_the_time_zone_lock_its_parent_held(host):
+    # A host thread reads a new time zone from a FIFO that nobody writes, holding the C
+    # library's time-zone lock at the fork: the child never gets that lock. Its log line is
+    # written all the same, stamped at the UTC offset its parent last read (here +05:30).
+    r = host(forking("""
+        import datetime
+        assert callshim.load(0) == 1
+        assert callshim.init("app", 0) == 1
+        zone = os.path.join(os.environ["HOME"], "zone")
+        os.mkfifo(zone)
+        os.environ["TZ"] = ":" + zone
+        reader = threading.Thread(target=ctypes.CDLL(None).tzset, daemon=True)  # lets the GIL go
+        reader.start()
+
+        def opening():
+            with open("/proc/self/task/%d/syscall" % reader.native_id) as f:
+                return f.read().split()[0] == "257"  # openat, of the FIFO
+        assert wait_for(opening, 10)
+        children = Children(bound=5)
+        if children.fork() == 0:
+            def child():
+                callshim.remove_uid_source(4321)
+                children.libc_fflush(None)
+                return 0
+            in_child(child)
+        status = children.only()
+        os.close(os.open(zone, os.O_WRONLY))  # the reader's open returns and reads no zone
+        reader.join(10)
+        done(status=status, released=not reader.is_alive(),
+             now=datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S"))
+    """), env={"TZ": "XYZ-05:30"}, timeout=60)
+    assert (r["status"], r["released"]) == (0, True)
+    [stamp] = [line[:19] for line in r.stdout.splitlines() if line.endswith("release [4321] OBS-Sources")]
+    utc = datetime.datetime.strptime(r["now"], "%Y-%m-%d %H:%M:%S")
+    late = utc + datetime.timedelta(hours=5, minutes=30) - datetime.datetime.strptime(stamp, "%Y-%m-%d %H:%M:%S")
+    assert datetime.timedelta(0) <= late < datetime.timedelta(minutes=5), (stamp, r["now"])
 
 
 @pytest.mark.parametrize("stuck", ["size notice", "event"])

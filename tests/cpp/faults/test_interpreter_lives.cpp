@@ -758,6 +758,57 @@ TEST(InterpreterLives, RegistrationsFromAHostThreadAcrossLivesNeverHang) {
     EXPECT_GT(registrations, 0);
 }
 
+// A host thread shuts the engine down and starts it again in Python mode without pause and
+// without the GIL, while the main thread finalises its interpreter and starts the next (up to
+// 3.6 with its thread support) a few hundred times; each life's first call of libcalldeck is
+// made by the main thread or races it, as a restarting host makes sure.
+// pins: libcalldeck starts an interpreter only in a process where none has run, so a start-up
+// that finds none between two of the host's lives starts none beside the one the host starts
+// next; and it makes thread support only on a thread that holds the GIL, never on one without it
+// while the host's interpreter starts.
+TEST(InterpreterLives, StartUpsFromAHostThreadAcrossRestartsStartNoInterpreter) {
+    Watchdog watchdog(std::chrono::seconds(60));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    constexpr int kLives = 200;
+
+    StartInterpreter();
+    StartInPythonMode();
+    std::atomic<bool> starting{true};
+    std::atomic<bool> mainCalls{false};
+    std::atomic<long> startUps{0};
+    std::thread host([&] {
+        while (starting) {
+            // Pauses while the main thread calls, which would hardly ever get libcalldeck's lock.
+            if (mainCalls) {
+                std::this_thread::yield();
+                continue;
+            }
+            agora_shutdown(false);
+            agora_init("interpreter-lives", 0);
+            ++startUps;
+            // Each start-up makes engine threads: a pause keeps them from slowing the restarts.
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    });
+    int failedFinalisations = 0;
+    for (int life = 1; life <= kLives; ++life) {
+        if (life > 1) StartInterpreter();
+        PyObject* callable = NewTaggedCallable(life);
+        mainCalls = true;
+        Register("onUserJoined", callable);
+        mainCalls = false;
+        Py_DECREF(callable);
+        failedFinalisations += Py_FinalizeEx() != 0;
+    }
+    starting = false;
+    host.join();
+    agora_shutdown(true);
+    EXPECT_EQ(failedFinalisations, 0);
+    EXPECT_GT(startUps, 0);
+    EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
 // A callable that takes half a second, the GIL let go meanwhile.
 std::atomic<bool> slowEntered{false};
 std::atomic<bool> slowEnded{false};

@@ -14,6 +14,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "calldeck"))
 from calldeck_log import LINE  # noqa: E402
 
 PRELUDE = "import sys\nsys.path.insert(0, %r)\nfrom host_harness import *\n" % HERE
+# The libcalldeck suite's harness alone (its controls and done()) and callshim: the atexit module
+# is not imported yet, as in a host that never imported it.
+BARE_PRELUDE = "import sys\nsys.path.insert(0, %r)\nfrom calldeck_harness import *\nimport callshim\n" % (
+    os.path.join(os.path.dirname(HERE), "calldeck"))
 
 
 class Run:
@@ -42,18 +46,18 @@ def _text(output):
 
 @pytest.fixture
 def host(child, tmp_path):
-    """host(body, returncode=0, **run_child options) -> Run; fails when the child's exit status
-    is not returncode, or when it has not ended within the timeout, with what it wrote till then
-    (where it hangs)."""
+    """host(body, returncode=0, bare=False, **run_child options) -> Run; fails when the child's
+    exit status is not returncode, or when it has not ended within the timeout, with what it
+    wrote till then (where it hangs). bare: the body comes after BARE_PRELUDE, not host_harness."""
     result_file = tmp_path / "result.json"
 
-    def run(body, returncode=0, **kwargs):
+    def run(body, returncode=0, bare=False, **kwargs):
         if result_file.exists():
             result_file.unlink()
         env = dict(kwargs.pop("env", {}) or {})
         env["CALLDECK_RESULT"] = str(result_file)
         try:
-            proc = child(PRELUDE + textwrap.dedent(body), env=env, **kwargs)
+            proc = child((BARE_PRELUDE if bare else PRELUDE) + textwrap.dedent(body), env=env, **kwargs)
             hang = None
         except subprocess.TimeoutExpired as timed_out:
             hang = timed_out

@@ -23,6 +23,19 @@ import stagehand35  # noqa: E402
 REMOTE = 9
 
 
+# Its calls keep the GIL, as a host's C code may call libcalldeck holding it.
+_holding_gil = ctypes.PyDLL(cd._name)
+_holding_gil.push_callback.argtypes = [ctypes.c_char_p, ctypes.py_object]
+_holding_gil.push_callback.restype = None
+_pushed = []  # callables handed to push_callback stay alive, as the registrant's reference
+
+
+def push_callback_holding_gil(event, callable):
+    """libcalldeck's push_callback for event (bytes), called with the GIL held."""
+    _pushed.append(callable)
+    _holding_gil.push_callback(event, callable)
+
+
 def init_call(port, callbacks=()):
     """Loads both modules, registers the callbacks ([event name, callable] pairs), hands the
     output function and a source for the remote user to the RTC side and starts the engine on

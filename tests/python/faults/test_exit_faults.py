@@ -132,6 +132,49 @@ def test_the_exit_waits_for_a_running_callable_until_it_returns(host):
     assert "still running" not in r.stdout
 
 
+@pytest.mark.parametrize("run_by_hand", ["atexit._clear", "atexit._run_exitfuncs"])
+def test_an_exit_run_from_an_event_callable_does_not_wait_for_that_callable(host, run_by_hand):
+    # pins: the exit hook waits for the deliveries inside but one on its own thread: a callable
+    # that runs the exit handlers itself (or clears them, which ends the hook's object, whose end
+    # then closes the gate) is not waited for, nor said to be left running
+    r = host("""
+        import atexit
+        run_by_hand = getattr(atexit, %r.split(".")[1])
+        took = []
+
+        def joined(uid, elapsed):
+            began = time.monotonic()
+            run_by_hand()
+            took.append(time.monotonic() - began)
+
+        init_call(0, [["onUserJoined", joined]])
+        assert fire("onUserJoined", 5, 0) == 0
+        done(took=took)
+    """ % run_by_hand, timeout=60)
+    [took] = r["took"]
+    assert took < 1.5, took
+    assert "not waited for" not in r.stdout
+
+
+@pytest.mark.parametrize("run_by_hand", ["atexit._clear", "atexit._run_exitfuncs"])
+def test_a_registration_holding_the_gil_after_the_host_ran_the_exit_by_hand_registers(host, run_by_hand):
+    # pins: a life whose exit handlers ran more than 200 ms ago and that still runs was ended by
+    # its host by hand: a call holding the GIL (ctypes.PyDLL) opens the gate again with a new exit
+    # hook, as a call without it does, and the next event reaches its callable
+    r = host("""
+        import atexit
+        run_by_hand = getattr(atexit, %r.split(".")[1])
+        seen = []
+        init_call(0)
+        run_by_hand()
+        time.sleep(0.3)
+        push_callback_holding_gil(b"onUserJoined", lambda uid, elapsed: seen.append(uid))
+        assert fire("onUserJoined", 5, 0) == 0
+        done(seen=seen)
+    """ % run_by_hand, timeout=60)
+    assert r["seen"] == [5]
+
+
 @pytest.mark.parametrize("registered", ["before the first init", "after the second init"])
 def test_an_exit_handler_registered_between_two_inits_runs_before_the_exit_hook(host, registered):
     # pins: a life's exit hook is registered once, by its first call (a registration or init in

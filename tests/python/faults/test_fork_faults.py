@@ -590,3 +590,111 @@ def test_a_forked_childs_shutdown_waits_for_its_own_callable_past_one_its_parent
     """ % stuck), timeout=60)
     assert (r["told"], r["status"], r["released"]) == ("finished", 0, 0)
     assert r["shut_down"] < 1.5, r["shut_down"]
+
+
+@pytest.mark.parametrize("forking_notice, first_while_forking", [(2, True), (4, False)],
+                         ids=["the second, the child's first notice while its callable runs",
+                              "the fourth, the child's first notice once it has returned"])
+def test_a_child_forked_in_a_later_size_notices_callable_gets_each_of_its_own_notices(
+        host, forking_notice, first_while_forking):
+    # pins: a forked child starts its size notices' turns in step with the notice whose callable
+    # forked, whose thread goes on in the child and passes its turn on as it returns: none of the
+    # child's own notices waits for a turn that has gone by
+    r = host(forking("""
+        forking_notice, first_while_forking = %d, %r
+        parent = os.getpid()
+        told, seen = [], []
+        forked = threading.Event()
+        reading, writing = os.pipe()
+        children = Children(bound=10)
+
+        def child_notices():
+            def ended():
+                # The forking notice's thread, the child's first, has the child's pid as its id:
+                # once it has ended it stays a zombie until the child ends.
+                with open("/proc/self/task/%%d/stat" %% os.getpid()) as f:
+                    return f.read().rsplit(")", 1)[1].split()[0] == "Z"
+
+            first, *later = [(200, 100), (300, 150), (400, 200)]
+            if not first_while_forking:
+                assert wait_for(ended, 5)
+            assert sim.rtcsim_push_render_frame(REMOTE, *first, 0) == 1
+            wait_for(lambda: seen, 3)
+            assert wait_for(ended, 5)  # the forking notice's turn has passed on
+            for size in later:
+                assert sim.rtcsim_push_render_frame(REMOTE, *size, 0) == 1
+                wait_for(lambda: size in seen, 3)
+            os.write(writing, ("notices %%r\\n" %% seen).encode())
+            return 0
+
+        def on_size(uid, width, height):
+            if os.getpid() != parent:
+                seen.append((width, height))
+                return
+            told.append((width, height))
+            if len(told) < forking_notice:
+                return
+            if children.fork() == 0:
+                # The child's only thread shuts the engine down before any thread of the child's
+                # starts, as a host would, and starts it again.
+                callshim.shutdown(0)
+                assert callshim.init("app", 0) == 1
+                threading.Thread(target=in_child, args=(child_notices,)).start()
+                if first_while_forking:
+                    wait_for(lambda: seen, 3)
+                return
+            forked.set()
+
+        sim.rtcsim_set_auto(0)
+        init_call(0, [["onCustomVideoSizeChanged", on_size]])
+        for size in [(64, 36), (80, 45), (96, 54), (128, 72)][:forking_notice]:
+            assert sim.rtcsim_push_render_frame(REMOTE, *size, 0) == 1
+            assert wait_for(lambda: size in told, 5)
+        assert forked.wait(5)
+        os.close(writing)
+        status = children.only()
+        done(status=status, told=read_all(reading).splitlines())
+    """ % (forking_notice, first_while_forking)), timeout=60)
+    assert (r["status"], r["told"]) == (0, ["notices [(200, 100), (300, 150), (400, 200)]"]), r.stderr[-3000:]
+
+
+def test_a_child_forked_while_its_parents_exit_waits_gets_its_own_events(host):
+    # pins: a forked child starts with no exit under way: the parent's exit hook, which waits for
+    # a running callable at the fork, is not the child's, whose own registration and start-up keep
+    # their callables and whose events reach them
+    r = host(forking("""
+        import atexit
+        entered, exiting, reaped = threading.Event(), threading.Event(), threading.Event()
+        children = Children(bound=10)
+
+        def slow(uid, reason):
+            entered.set()
+            reaped.wait(2.5)  # within the exit's bound, which waits for it meanwhile
+
+        def forker():
+            exiting.wait()
+            time.sleep(0.3)  # the exit hook waits for the slow callable by now
+            reading, writing = os.pipe()
+            if children.fork() == 0:
+                def child():
+                    os.close(reading)
+                    got = []
+                    callshim.shutdown(0)
+                    callshim.register_callback([["onUserJoined", lambda uid, elapsed: got.append(uid)]])
+                    assert callshim.init("app", 0) == 1
+                    assert fire("onUserJoined", 7, 0) == 0
+                    os.write(writing, ("got %r" % got).encode())
+                    return 0
+                in_child(child)
+            os.close(writing)
+            status = children.only()
+            done(status=status, told=read_all(reading))
+            reaped.set()
+
+        init_call(0, [["onUserOffline", slow]])
+        atexit.register(exiting.set)  # runs just before the exit hook
+        threading.Thread(target=forker, daemon=True).start()
+        threading.Thread(target=fire, args=("onUserOffline", 1, 0), daemon=True).start()
+        assert entered.wait(5)
+    """), timeout=60)
+    assert (r["status"], r["told"]) == (0, "got [7]")

@@ -1,6 +1,10 @@
 #include "core.h"
 
+#include <pthread.h>
+
 #include <atomic>
+#include <new>
+#include <set>
 
 namespace rtcsim {
 
@@ -11,6 +15,22 @@ enum ThreadKind { OTHER_THREAD = 0, CALLBACK_THREAD = 1, VIDEO_THREAD = 2 };
 thread_local int tl_kind = OTHER_THREAD;
 thread_local const Core* tl_core = nullptr;
 std::atomic<int> g_live_threads{0};
+
+// Every core not yet destroyed, for the fork handlers below. Never destroyed: engine threads
+// may destroy a core while the process exits.
+std::mutex& cores_mtx() {
+    static std::mutex* mtx = new std::mutex();
+    return *mtx;
+}
+std::set<Core*>& cores() {
+    static std::set<Core*>* all = new std::set<Core*>();
+    return *all;
+}
+
+template <typename T>
+void renew(T& object) {
+    new (&object) T();
+}
 
 constexpr int kCameraWidth = 640;
 constexpr int kCameraHeight = 360;
@@ -26,8 +46,48 @@ std::chrono::steady_clock::duration period(int fps) {
 int thread_kind() { return tl_kind; }
 int live_threads() { return g_live_threads.load(); }
 
+// A fork waits until no thread of a core is inside its state lock, which is only ever held for
+// short steps that call nothing outside the core, so that a child without exec finds each core's
+// state whole. The child has none of its parent's engine threads: it gets each core's locks,
+// condition variables and thread handles new, so that the engine can be released and made
+// again there.
+void Core::before_fork() {
+    cores_mtx().lock();
+    for (Core* core : cores()) core->mtx_.lock();
+}
+
+void Core::after_fork_in_parent() {
+    for (Core* core : cores()) core->mtx_.unlock();
+    cores_mtx().unlock();
+}
+
+void Core::after_fork_in_child() {
+    for (Core* core : cores()) {
+        renew(core->mtx_);
+        for (std::condition_variable* cv : {&core->events_cv_, &core->video_cv_, &core->done_cv_, &core->idle_cv_}) {
+            renew(*cv);
+        }
+        renew(core->observer_mtx_);
+        renew(core->callback_thread_);
+        renew(core->video_thread_);
+    }
+    g_live_threads = 0;
+    renew(cores_mtx());
+}
+
+Core::~Core() {
+    std::lock_guard<std::mutex> lock(cores_mtx());
+    cores().erase(this);
+}
+
 std::shared_ptr<Core> Core::create() {
+    [[maybe_unused]] static const bool handlersSet =
+        pthread_atfork(&Core::before_fork, &Core::after_fork_in_parent, &Core::after_fork_in_child) == 0;
     std::shared_ptr<Core> core(new Core());
+    {
+        std::lock_guard<std::mutex> lock(cores_mtx());
+        cores().insert(core.get());
+    }
     core->camera_.width = kCameraWidth;
     core->camera_.height = kCameraHeight;
     core->camera_.fps = kCameraFps;

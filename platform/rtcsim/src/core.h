@@ -33,6 +33,7 @@ public:
     static std::shared_ptr<Core> create();
     Core(const Core&) = delete;
     Core& operator=(const Core&) = delete;
+    ~Core();
 
     // Ends both threads and drops every queued event and frame. With join true it returns once
     // they have ended (a thread of this engine that calls it is left to end on its own).
@@ -111,6 +112,9 @@ private:
     };
 
     Core() = default;
+    static void before_fork();
+    static void after_fork_in_parent();
+    static void after_fork_in_child();
     void callback_loop();
     void video_loop();
     void post_locked(Event event);

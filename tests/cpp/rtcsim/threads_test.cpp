@@ -1,5 +1,12 @@
 // The simulated engine's threads: events on its callback thread, frames on its video thread,
 // never on the caller's; automatic events and frames; release joining every thread.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+
 #include "engine_fixture.h"
 
 namespace rtcsim_test {
@@ -239,6 +246,43 @@ TEST(EngineRelease, ReleaseJoinsOrEndsEveryThread) {
     }
     EXPECT_EQ(rtcsim_thread_count(), before);
     rtcsim_reset();
+}
+
+// A host may fork while frames flow and, in the child, release the engine it inherited and make
+// a new one: the child finds no engine lock taken by a parent thread and no thread handle of its
+// parent's.
+TEST_F(EngineTest, AChildForkedWhileFramesFlowReleasesItsEngineAndMakesANewOne) {
+    observe();
+    std::atomic<bool> flowing{true};
+    std::thread flood([&] {
+        while (flowing) rtcsim_push_render_frame(7, 16, 16, 0);
+    });
+    std::map<std::string, int> outcomes;  // how many children ended each way
+    for (int child = 0; child < 40; ++child) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            alarm(10);  // a child that hangs ends by SIGALRM
+            engine->release(false);
+            Recorder own;
+            IRtcEngine* next = createAgoraRtcEngine();
+            agora::rtc::RtcEngineContext context;
+            context.eventHandler = &own;
+            const bool started = next->initialize(context) == 0;
+            const bool fired = rtcsim_fire("onUserJoined", "[5, 6]") == 0;
+            const bool seen = own.events() == std::vector<std::string>{"onUserJoined 5 6"};
+            next->release(true);
+            _exit(started && fired && seen ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ++outcomes[WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                       : "exit status " + std::to_string(WEXITSTATUS(status))];
+    }
+    flowing = false;
+    flood.join();
+    EXPECT_EQ(outcomes, (std::map<std::string, int>{{"exit status 0", 40}}))
+        << "exit status 1: the new engine failed; signal 14 (SIGALRM): the child hung";
 }
 
 }  // namespace

@@ -93,10 +93,14 @@ class Children:
         sys.stderr.flush()
         if flush:
             self.libc_fflush(None)
+        from_main = threading.current_thread() is threading.main_thread()
         pid = os.fork()
         if pid == 0:
-            # A host that dies (a failed check, its own timeout) takes its children along.
-            self.libc_prctl(1, int(signal.SIGKILL))  # PR_SET_PDEATHSIG
+            # A host that dies (a failed check, its own timeout) takes its children along. The
+            # signal comes when the forking thread ends: a child forked on another thread (a
+            # short one of a callable's, say) is left to its bound.
+            if from_main:
+                self.libc_prctl(1, int(signal.SIGKILL))  # PR_SET_PDEATHSIG
         else:
             self.deadlines[pid] = time.monotonic() + self.bound
         return pid

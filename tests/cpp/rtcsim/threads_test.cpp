@@ -252,6 +252,9 @@ TEST(EngineRelease, ReleaseJoinsOrEndsEveryThread) {
 // a new one: the child finds no engine lock taken by a parent thread and no thread handle of its
 // parent's.
 TEST_F(EngineTest, AChildForkedWhileFramesFlowReleasesItsEngineAndMakesANewOne) {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "ThreadSanitizer ends a child forked from threads that starts a thread";
+#endif
     observe();
     std::atomic<bool> flowing{true};
     std::thread flood([&] {

@@ -42,6 +42,7 @@ struct Gate {
     unsigned long opening = 0;   // counts the gate's openings
     int inside = 0;              // deliveries of the last opening inside the interpreter
     int leftBehind = 0;          // deliveries of earlier openings still inside
+    unsigned long forks = 0;     // forks this process's counts began at (one more in each child)
     Clock::time_point walkEnded;  // when the life's exit handlers had all run
 };
 
@@ -56,7 +57,8 @@ thread_local int insideHere = 0;
 
 // In a child forked without exec none of the parent's deliveries is inside, no parent thread
 // holds the lock, and the call that was opening the gate, if any, is not there. A delivery that
-// forked keeps its thread in the child, so the counts are never taken below 0.
+// forked goes on in the child on the forking thread: it counts nowhere there, neither in the
+// child's own deliveries (whose exit waits for them) nor as that thread's.
 void StartOverInChild() {
     Gate& g = gate();
     fork_child::renew(g.mtx);
@@ -64,6 +66,8 @@ void StartOverInChild() {
     fork_child::renew(g.changed);
     g.inside = 0;
     g.leftBehind = 0;
+    ++g.forks;
+    insideHere = 0;  // the child's only thread is the one that forked
     // The exit that was under way, like the call that was opening the gate, is the parent's.
     if (g.phase != Phase::kOpen) g.phase = Phase::kNone;
 }
@@ -275,6 +279,7 @@ Entry::Entry() {
     ++g.inside;
     ++insideHere;
     opening_ = g.opening;
+    forks_ = g.forks;
     open_ = true;
 }
 
@@ -282,9 +287,12 @@ Entry::~Entry() {
     if (!open_) {
         return;
     }
-    --insideHere;
     Gate& g = gate();
     std::lock_guard<std::mutex> lock(g.mtx);
+    if (forks_ != g.forks) {
+        return;  // entered in the parent, before this child was forked
+    }
+    --insideHere;
     if (opening_ != g.opening) {
         if (g.leftBehind > 0) --g.leftBehind;
     } else if (g.inside > 0) {

@@ -27,7 +27,7 @@
 // - An exit waits only for its own life's deliveries. Those it left running, and those of any
 //   earlier life, are left behind: no later opening's exit or shut-down waits for them.
 // - A child forked without exec starts with no delivery inside and none left behind; no call is
-//   opening the gate there.
+//   opening the gate there. A delivery that forked, going on in the child, counts nowhere there.
 #pragma once
 
 namespace py_gate {
@@ -74,6 +74,7 @@ public:
 private:
     bool open_ = false;
     unsigned long opening_ = 0;
+    unsigned long forks_ = 0;
 };
 
 // Whether Python delivery is closed: the gate is not open, or the interpreter finalises or is

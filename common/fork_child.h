@@ -2,9 +2,10 @@
 // not in the child, so a lock that one of them held, or a wait it was in, would stay taken there.
 //
 // What the child starts with:
-// - the interpreter gate: no delivery inside and none left behind, no call opening it; it serves
-//   the life its parent's served (the child runs the same interpreter, and its parent's exit
-//   hook waits for the child's own deliveries);
+// - the interpreter gate: no delivery inside and none left behind (a delivery that forked goes
+//   on in the child but counts nowhere there), no call opening it; it serves the life its
+//   parent's served (the child runs the same interpreter, and its parent's exit hook waits for
+//   the child's own deliveries);
 // - the event handler: its lock new, no size notice waiting or running, every routed user's size
 //   untold, so that the child's frames announce their sizes again;
 // - the local event socket: sendMtx new, the parent's connection closed and none of its own

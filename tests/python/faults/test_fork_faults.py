@@ -290,6 +290,52 @@ def test_a_forked_childs_exit_waits_for_its_own_callable(host, tmp_path):
     assert "still running, not waited for" not in r.stdout
 
 
+@pytest.mark.parametrize("exit_from", ["the forking callable", "another thread, the forking callable returned"])
+def test_a_child_forked_in_an_event_callable_waits_at_its_exit_for_its_own_callable(host, exit_from):
+    # pins: a delivery that forked goes on in the child but counts nowhere there: the child's exit
+    # waits for the child's own delivery, whether the forking callable runs the exit itself or
+    # has returned first
+    r = host(forking("""
+        import atexit
+        exit_from = %r
+        parent = os.getpid()
+        entered, finished = threading.Event(), threading.Event()
+        reading, writing = os.pipe()
+        children = Children(bound=10)
+
+        def slow(uid, reason):
+            entered.set()
+            time.sleep(0.5)
+            finished.set()
+
+        def child_exit():
+            atexit._run_exitfuncs()  # the child's exit handlers, with its own callable running
+            os.write(writing, b"finished" if finished.is_set() else b"still running")
+            os._exit(0)
+
+        def forker(uid, elapsed):
+            if os.getpid() != parent or children.fork() != 0:
+                return
+            os.close(reading)
+            callshim.shutdown(0)
+            callshim.register_callback([["onUserOffline", slow]])
+            assert callshim.init("app", 0) == 1
+            threading.Thread(target=fire, args=("onUserOffline", 3, 0), daemon=True).start()
+            assert entered.wait(5)
+            if exit_from == "the forking callable":
+                child_exit()
+            threading.Thread(target=lambda: (time.sleep(0.1), child_exit())).start()
+
+        init_call(0, [["onUserJoined", forker]])
+        assert fire("onUserJoined", 5, 0) == 0
+        os.close(writing)
+        status = children.only()
+        done(status=status, told=read_all(reading))
+    """ % exit_from), timeout=60)
+    assert (r["status"], r["told"]) == (0, "finished"), r.stderr[-3000:]
+    assert "still running, not waited for" not in r.stdout
+
+
 def test_children_forked_under_an_event_flood_run_calls_that_stay_out_of_the_engine(host):
     # All through the forks, engine threads deliver events, size notices and 500 frames a
     # second, logging and holding the event handler's lock; the forks start once events and

@@ -809,6 +809,30 @@ TEST(InterpreterLives, StartUpsFromAHostThreadAcrossRestartsStartNoInterpreter) 
     EXPECT_EQ(Warnings(), std::vector<LogLine>());
 }
 
+// The host has started its interpreter but not yet made its thread support (up to 3.6 a host's
+// own part) when a host thread starts the engine in Python mode, the main thread's state let go;
+// the main thread then makes it, registers and takes an event.
+// pins: a start-up on a thread without the GIL leaves thread support to the host: it never
+// takes the GIL there, so no call waits for it and the host's own calls go on.
+TEST(InterpreterLives, AStartUpFromAHostThreadBeforeTheHostsThreadSupportLeavesItToTheHost) {
+    Watchdog watchdog(std::chrono::seconds(30));
+    LogCapture::Get();
+    rtcsim_set_auto(0);
+    Py_Initialize();
+    WithoutGil([] {
+        std::thread host([] { EXPECT_TRUE(agora_init("interpreter-lives", 0)); });
+        host.join();
+    });
+    StartInterpreter();  // Py_Initialize again is nothing; thread support is made here
+    PyObject* globals = RunInMain(kJoined);
+    Register("onUserJoined", PyDict_GetItemString(globals, "joined"));
+    WithoutGil([] { EXPECT_EQ(rtcsim_fire("onUserJoined", "[7, 9]"), 0); });
+    EXPECT_EQ(Text(PyDict_GetItemString(globals, "calls")), "[(7, 9)]");
+    WithoutGil([] { agora_shutdown(true); });
+    EXPECT_EQ(Py_FinalizeEx(), 0);
+    EXPECT_EQ(Warnings(), std::vector<LogLine>());
+}
+
 // A callable that takes half a second, the GIL let go meanwhile.
 std::atomic<bool> slowEntered{false};
 std::atomic<bool> slowEnded{false};

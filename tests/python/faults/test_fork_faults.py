@@ -591,7 +591,8 @@ def test_a_forked_childs_shutdown_waits_for_its_own_callable_past_one_its_parent
     # The parent's size notice, or an event on the engine's thread, never returns from its
     # callable: the exit hook, run early by hand, leaves it running after its wait, and the next
     # registration opens the gate again with that delivery left behind: no shut-down waits for
-    # it. The child has none of them: its shutdown(1) waits for its own 0.5 s callable.
+    # it. The child has none of them: its shutdown(1) waits for its own 0.5 s callable, and makes
+    # the engine wait for its threads, as a shut-down with nothing left behind does.
     r = host(forking("""
         import atexit
         stuck = %r
@@ -627,6 +628,7 @@ def test_a_forked_childs_shutdown_waits_for_its_own_callable_past_one_its_parent
                 assert started.wait(5)
                 callshim.shutdown(1)
                 os.write(writing, b"finished" if finished.is_set() else b"still running")
+                os.write(writing, (" release %%r" %% [args for name, args in journal() if name == "release"][-1]).encode())
                 return 0
             in_child(child)
         os.close(writing)
@@ -638,7 +640,7 @@ def test_a_forked_childs_shutdown_waits_for_its_own_callable_past_one_its_parent
         shut_down = time.monotonic() - began
         done(told=told, status=status, shut_down=shut_down, released=sim.rtcsim_release_parked(10000))
     """ % stuck), timeout=60)
-    assert (r["told"], r["status"], r["released"]) == ("finished", 0, 0)
+    assert (r["told"], r["status"], r["released"]) == ("finished release [True]", 0, 0)
     assert r["shut_down"] < 1.5, r["shut_down"]
 
 

@@ -252,8 +252,11 @@ TEST(EngineRelease, ReleaseJoinsOrEndsEveryThread) {
 // a new one: the child finds no engine lock taken by a parent thread and no thread handle of its
 // parent's.
 TEST_F(EngineTest, AChildForkedWhileFramesFlowReleasesItsEngineAndMakesANewOne) {
-#ifdef __SANITIZE_THREAD__
+#if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "ThreadSanitizer ends a child forked from threads that starts a thread";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator takes no lock around a fork: a child may find "
+                    "it held by the parent's flooding thread";
 #endif
     observe();
     std::atomic<bool> flowing{true};

@@ -26,7 +26,10 @@
 //   host's Python, which may wait for a lock the caller holds); never for a caller that holds a
 //   sub-interpreter's GIL. That
 //   thread never enters an interpreter whose thread support does not exist yet (up to 3.6 the
-//   host initialises it once its interpreter has started).
+//   host initialises it once its interpreter has started). Up to 3.6 an interpreter counts as
+//   initialised from the beginning of its start-up, before the thread states and the lock that
+//   thread needs exist, and nothing tells when they do: a restarting host keeps its other
+//   threads' calls apart from that start-up (README).
 // - Events reach the main interpreter only (PyGILState_Ensure knows no other), so no callable,
 //   mark, gate or exit hook belongs to a sub-interpreter: a call made holding a
 //   sub-interpreter's GIL keeps nothing, with one line.

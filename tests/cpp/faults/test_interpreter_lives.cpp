@@ -36,6 +36,23 @@ void StartInterpreter() {
 #endif
 }
 
+// Up to 3.6 an interpreter counts as initialised from the beginning of its start-up, before the
+// thread states and the lock that another thread's PyGILState_Ensure needs exist: a host that
+// restarts its interpreter there keeps its other threads' calls of libcalldeck apart from the
+// start of the next one, as the README asks. Held around each such call and around the
+// start-up; later interpreters need nothing of it, and their tests call throughout.
+#if PY_VERSION_HEX < 0x03070000
+std::mutex startUpMtx;
+struct ApartFromStartUp {
+    ApartFromStartUp() : lock(startUpMtx) {}
+    std::lock_guard<std::mutex> lock;
+};
+#else
+struct ApartFromStartUp {
+    ApartFromStartUp() {}
+};
+#endif
+
 // Runs code in __main__ and gives its namespace (borrowed).
 PyObject* RunInMain(const char* code) {
     PyObject* globals = PyModule_GetDict(PyImport_AddModule("__main__"));
@@ -715,9 +732,9 @@ INSTANTIATE_TEST_SUITE_P(Lives, ExitHandlerLives, testing::Values(true, false),
                          });
 
 // A host thread registers without pause and without the GIL while the main thread finalises
-// one life and starts the next, each life shutting the engine down (without waiting) and
-// starting it again in Python mode. No event is fired: the callables registered late, of a life
-// that has ended, are never called.
+// one life and starts the next (up to 3.6 apart from the start itself), each life shutting the
+// engine down (without waiting) and starting it again in Python mode. No event is fired: the
+// callables registered late, of a life that has ended, are never called.
 // pins: a host thread reaching libcalldeck without the GIL never asks for the GIL, and a call
 // made while a life is ending waits only until that life is over, so that no wait for the GIL
 // begun in one life lasts into the next; the GIL work of a call that finds no running
@@ -733,12 +750,18 @@ TEST(InterpreterLives, RegistrationsFromAHostThreadAcrossLivesNeverHang) {
     std::atomic<long> registrations{0};
     std::thread host;
     for (int life = 1; life <= kLives; ++life) {
-        StartInterpreter();
+        {
+            ApartFromStartUp apart;
+            StartInterpreter();
+        }
         latest = NewTaggedCallable(life);  // never released: the host thread may register it late
         if (life == 1) {
             host = std::thread([&] {
                 while (registering) {
-                    push_callback("onUserJoined", latest.load());
+                    {
+                        ApartFromStartUp apart;
+                        push_callback("onUserJoined", latest.load());
+                    }
                     ++registrations;
                 }
             });
@@ -760,12 +783,12 @@ TEST(InterpreterLives, RegistrationsFromAHostThreadAcrossLivesNeverHang) {
 
 // A host thread shuts the engine down and starts it again in Python mode without pause and
 // without the GIL, while the main thread finalises its interpreter and starts the next (up to
-// 3.6 with its thread support) a few hundred times; each life's first call of libcalldeck is
-// made by the main thread or races it, as a restarting host makes sure.
+// 3.6 with its thread support, apart from the host thread's calls) a few hundred times; each
+// life's first call of libcalldeck is made by the main thread or races it, as a restarting host
+// makes sure.
 // pins: libcalldeck starts an interpreter only in a process where none has run, so a start-up
 // that finds none between two of the host's lives starts none beside the one the host starts
-// next; and it makes thread support only on a thread that holds the GIL, never on one without it
-// while the host's interpreter starts.
+// next.
 TEST(InterpreterLives, StartUpsFromAHostThreadAcrossRestartsStartNoInterpreter) {
     Watchdog watchdog(std::chrono::seconds(60));
     LogCapture::Get();
@@ -784,8 +807,11 @@ TEST(InterpreterLives, StartUpsFromAHostThreadAcrossRestartsStartNoInterpreter) 
                 std::this_thread::yield();
                 continue;
             }
-            agora_shutdown(false);
-            agora_init("interpreter-lives", 0);
+            {
+                ApartFromStartUp apart;
+                agora_shutdown(false);
+                agora_init("interpreter-lives", 0);
+            }
             ++startUps;
             // Each start-up makes engine threads: a pause keeps them from slowing the restarts.
             std::this_thread::sleep_for(std::chrono::microseconds(20));
@@ -793,7 +819,10 @@ TEST(InterpreterLives, StartUpsFromAHostThreadAcrossRestartsStartNoInterpreter) 
     });
     int failedFinalisations = 0;
     for (int life = 1; life <= kLives; ++life) {
-        if (life > 1) StartInterpreter();
+        if (life > 1) {
+            ApartFromStartUp apart;
+            StartInterpreter();
+        }
         PyObject* callable = NewTaggedCallable(life);
         mainCalls = true;
         Register("onUserJoined", callable);

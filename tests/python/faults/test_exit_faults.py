@@ -305,10 +305,12 @@ def test_a_forked_childs_exit_waits_for_none_of_its_parents_deliveries(host):
     # The child inherits libcalldeck's exit hook but none of the parent's deliveries: it starts
     # with none counted, and without the engine thread that runs the parent's. The parent's
     # delivery ends before the parent exits, so a line about deliveries still running could
-    # only be the child's.
+    # only be the child's. No frames flow: no parent thread is then in the allocator at the fork
+    # (AddressSanitizer's takes no lock around it, and a child could find it held).
     r = host("""
         returned = threading.Event()
-        start_call(0, [["onUserJoined", lambda *a: (sim.rtcsim_park(), returned.set())]])
+        init_call(0, [["onUserJoined", lambda *a: (sim.rtcsim_park(), returned.set())]])
+        threading.Thread(target=fire, args=("onUserJoined", REMOTE, 0), daemon=True).start()
         assert sim.rtcsim_wait_parked(1, 10000) == 0
         sys.stdout.flush()
         ctypes.CDLL(None).fflush(None)

@@ -22,7 +22,8 @@ long utc_offset_now() {
 
 // The C library's time-zone lock, which localtime_r takes, is not made new in a child forked
 // without exec: a parent thread inside localtime_r at the fork leaves it taken there for good.
-// A forked child's lines therefore carry the UTC offset of the last local time its parent read.
+// A forked child's lines therefore carry the UTC offset of its parent's last line (or of the
+// library's load, before any line).
 std::atomic<bool> g_forked{false};
 std::atomic<long> g_utc_offset{utc_offset_now()};
 

@@ -2,6 +2,7 @@
 (librtcsim), the capture engine stand-in (libobs-brivo), a TCP listener on 127.0.0.1 and the
 log files under $HOME. The child reports its findings with done(...); the parent test reads them.
 """
+import contextlib
 import ctypes
 import glob
 import json
@@ -160,6 +161,22 @@ def wait_for(predicate, timeout=10.0):
             return True
         time.sleep(0.005)
     return predicate()
+
+
+@contextlib.contextmanager
+def no_thread_starts():
+    """Within it no pthread_create succeeds, not even on a stack an ended thread left: new
+    threads get a default stack larger than the address space (as root, RLIMIT_NPROC would not
+    stop them)."""
+    normal, huge = C.create_string_buffer(256), C.create_string_buffer(256)
+    assert libc.pthread_getattr_default_np(normal) == 0
+    assert libc.pthread_getattr_default_np(huge) == 0
+    assert libc.pthread_attr_setstacksize(huge, C.c_size_t(1 << 47)) == 0
+    assert libc.pthread_setattr_default_np(huge) == 0
+    try:
+        yield
+    finally:
+        assert libc.pthread_setattr_default_np(normal) == 0
 
 
 class Listener:

@@ -406,16 +406,9 @@ class TestPythonDelivery:
             cd.agora_init(b"app", 0)
             for uid in (1001, 1002):
                 cd.agora_add_uid_map_obs_source(uid, obs.capsim_add_rtc_source(b"user-%d" % uid))
-            # New threads get a stack larger than the address space while the default stack size
-            # is huge: no pthread_create succeeds, not even on a stack an ended thread left.
-            normal, huge = C.create_string_buffer(256), C.create_string_buffer(256)
-            assert libc.pthread_getattr_default_np(normal) == 0
-            assert libc.pthread_getattr_default_np(huge) == 0
-            assert libc.pthread_attr_setstacksize(huge, C.c_size_t(1 << 47)) == 0
-            assert libc.pthread_setattr_default_np(huge) == 0
-            for width in [640, 640, 999, 999, 999]:
-                sim.rtcsim_push_render_frame(1001, width, 2, 0)
-            assert libc.pthread_setattr_default_np(normal) == 0
+            with no_thread_starts():
+                for width in [640, 640, 999, 999, 999]:
+                    sim.rtcsim_push_render_frame(1001, width, 2, 0)
             sim.rtcsim_push_render_frame(1002, 320, 2, 0)
             wait_for(lambda: seen)
             before = list(seen)

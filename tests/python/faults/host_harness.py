@@ -15,7 +15,7 @@ import types
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "calldeck"))
 
-from calldeck_harness import Listener, cd, fire, journal, obs, sim, wait_for, done  # noqa: E402,F401
+from calldeck_harness import Listener, cd, done, fire, journal, no_thread_starts, obs, sim, wait_for  # noqa: E402,F401
 
 import callshim  # noqa: E402
 import stagehand35  # noqa: E402

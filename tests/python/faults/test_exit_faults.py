@@ -132,7 +132,11 @@ def test_the_exit_waits_for_a_running_callable_until_it_returns(host):
     assert "still running" not in r.stdout
 
 
-@pytest.mark.parametrize("run_by_hand", ["atexit._clear", "atexit._run_exitfuncs"])
+# The ways a host ends its exit handlers itself.
+BY_HAND = ["atexit._clear", "atexit._run_exitfuncs"]
+
+
+@pytest.mark.parametrize("run_by_hand", BY_HAND)
 def test_an_exit_run_from_an_event_callable_does_not_wait_for_that_callable(host, run_by_hand):
     # pins: the exit hook waits for the deliveries inside but one on its own thread: a callable
     # that runs the exit handlers itself (or clears them, which ends the hook's object, whose end
@@ -156,7 +160,7 @@ def test_an_exit_run_from_an_event_callable_does_not_wait_for_that_callable(host
     assert "not waited for" not in r.stdout
 
 
-@pytest.mark.parametrize("run_by_hand", ["atexit._clear", "atexit._run_exitfuncs"])
+@pytest.mark.parametrize("run_by_hand", BY_HAND)
 def test_a_registration_holding_the_gil_after_the_host_ran_the_exit_by_hand_registers(host, run_by_hand):
     # pins: a life whose exit handlers ran more than 200 ms ago and that still runs was ended by
     # its host by hand: a call holding the GIL (ctypes.PyDLL) opens the gate again with a new exit

@@ -27,13 +27,6 @@ def test_a_python_call_whose_thread_cannot_start_leaves_the_exit_hook_to_a_later
             time.sleep(0.3)
             os.write(1, b"callable finished\\n")
 
-        # New threads get a stack larger than the address space while the default stack size is
-        # huge: no pthread_create succeeds (as root, RLIMIT_NPROC would not stop them).
-        libc = ctypes.CDLL(None)
-        normal, huge = ctypes.create_string_buffer(256), ctypes.create_string_buffer(256)
-        assert libc.pthread_getattr_default_np(normal) == 0
-        assert libc.pthread_getattr_default_np(huge) == 0
-        assert libc.pthread_attr_setstacksize(huge, ctypes.c_size_t(1 << 47)) == 0
         assert callshim.load(0) == 1
         # init is held in the engine's first call after the engine has made its threads, while
         # thread creation is broken: init's later steps, its GIL work among them, find that no
@@ -43,9 +36,8 @@ def test_a_python_call_whose_thread_cannot_start_leaves_the_exit_hook_to_a_later
         starter = threading.Thread(target=lambda: result.append(callshim.init("app", 0)))
         starter.start()
         assert sim.rtcsim_wait_parked(1, 10000) == 0
-        assert libc.pthread_setattr_default_np(huge) == 0
-        released = sim.rtcsim_release_parked(10000)  # returns once init has returned
-        assert libc.pthread_setattr_default_np(normal) == 0
+        with no_thread_starts():
+            released = sim.rtcsim_release_parked(10000)  # returns once init has returned
         assert released == 0
         starter.join()
         callshim.register_callback([["onJoinChannelSuccess", joined]])
